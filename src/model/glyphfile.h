@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class UserPrompts;
+
+// One character's columns on their way from the glyph file into a row.
+struct LEDData
+{
+    quint8 kind = 0;  // 2 Eng pictogram, 3 printable ASCII, 0 cleared
+    quint8 width = 0; // columns taken from data: 5 with a glyph record, else 0
+    std::array<quint8, 32> data{};
+};
+
+inline constexpr quint8 kLedKindPictogram = 2;
+inline constexpr quint8 kLedKindAscii = 3;
+inline constexpr int kGlyphColumns = 5;
+
+// Record r (32..136) starts here: four leading bytes, then 10 bytes a record.
+constexpr qint64 GlyphRecordOffset(int record)
+{
+    return 10 * qint64(record) - 316;
+}
+
+// A file word carries the dot rows in bits 0..2 and 4..7; the column byte
+// has them in bits 0..6, top row in bit 0.
+constexpr quint8 ConvertGlyphWord(quint16 word)
+{
+    return static_cast<quint8>((word & 0x07) | ((word >> 1) & 0x78));
+}
+
+// The glyph file LIB/ASCII57.bin beside the executable. Deliberately
+// uncached: each read opens and closes the file, so a file replaced while
+// the program runs is picked up by the next rendering.
+class GlyphFile
+{
+public:
+    explicit GlyphFile(UserPrompts &prompts, QString path = DefaultPath());
+
+    static QString DefaultPath();
+    const QString &path() const { return m_path; }
+
+    // Fills data[0..4] of out with the record's five columns. When the file
+    // cannot be opened, says so to the user, leaves out untouched and
+    // returns false. Words beyond the end of the file read as empty columns.
+    bool ReadGlyph(quint8 record, LEDData &out);
+
+private:
+    UserPrompts &m_prompts;
+    QString m_path;
+};

@@ -1,0 +1,65 @@
+#include "model/textrules.h"
+
+#include "model/inputmode.h"
+
+#include <algorithm>
+
+namespace {
+
+bool HasByteOutside(const RowText &text, InputMode mode)
+{
+    return std::any_of(text.begin(), text.end(), [mode](char c) {
+        return !IsAcceptedByte(mode, static_cast<quint8>(c));
+    });
+}
+
+// Width of the character starting at text[i] and the number of bytes it takes.
+struct Unit
+{
+    int width;
+    qsizetype bytes;
+};
+
+Unit UnitAt(const RowText &text, qsizetype i)
+{
+    const auto b = static_cast<quint8>(text.at(i));
+    if (IsDoubleByteLead(b))
+        return {2, 2};
+    return {IsCnPictogram(b) ? 2 : 1, 1};
+}
+
+} // namespace
+
+bool CheckEngText(const RowText &text)
+{
+    return HasByteOutside(text, InputMode::Eng);
+}
+
+bool CheckCnText(const RowText &text)
+{
+    return HasByteOutside(text, InputMode::Cn);
+}
+
+int CountWidth(const RowText &text)
+{
+    int width = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const Unit unit = UnitAt(text, i);
+        width += unit.width;
+        i += unit.bytes;
+    }
+    return width;
+}
+
+RowText CutToWidth(const RowText &text)
+{
+    int width = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const Unit unit = UnitAt(text, i);
+        if (width + unit.width > kCnRowLimit)
+            return text.first(i);
+        width += unit.width;
+        i += unit.bytes;
+    }
+    return text;
+}
