@@ -12,6 +12,10 @@ class CountingPrompts : public UserPrompts
 {
 public:
     void showMessage(const QString &, const QString &) override { ++messages; }
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    bool askOkCancel(const QString &, const QString &) override { return false; }
+    QString openFileName(const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &) override { return {}; }
     int messages = 0;
 };
 

@@ -1,16 +1,42 @@
+#include "app/application.h"
+#include "app/fontinstall.h"
+#include "editor/editform.h"
 #include "model/messageset.h"
+#include "shell/mainform.h"
+#include "shell/qtuserprompts.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kApplicationTitle);
+    VortigramApplication app(argc, argv);
+    QtUserPrompts prompts;
+    app.setExceptionDisplay([&prompts](const QString &message) {
+        prompts.showMessage(message, kApplicationTitle);
+    });
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Qelvo"));
-    window.setFixedSize(691, 494);
-    window.show();
-    return QApplication::exec();
+    // Before any window, so the edits and palette buttons find the font
+    // when they are made.
+    const FontInstallation font;
+    if (!font.installed())
+        prompts.showMessage(QStringLiteral("The kvd font could not be installed (%1). "
+                                           "Pictograms are shown in a substitute font.")
+                                .arg(font.error()),
+                            kApplicationTitle);
+
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    try {
+        TMainForm MainForm(prompts);
+        prompts.setParentWidget(&MainForm);
+        TEditForm EditForm(&MainForm);
+        MainForm.show();
+        VortigramApplication::exec();
+        prompts.setParentWidget(nullptr);
+    } catch (const std::exception &e) {
+        app.showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        app.showException(QString());
+    }
+    return 0;
 }

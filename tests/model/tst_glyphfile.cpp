@@ -1,6 +1,6 @@
 #include "glyphfixture.h"
 #include "model/glyphfile.h"
-#include "support/recordingprompts.h"
+#include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 
 #include <QTemporaryDir>
@@ -75,7 +75,7 @@ private slots:
         QFETCH(int, record);
         const QString path = Path("full.bin");
         QVERIFY(WriteFile(path, FixtureGlyphFile()));
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led = Sentinel();
         QVERIFY(glyphs.ReadGlyph(static_cast<quint8>(record), led));
@@ -84,19 +84,19 @@ private slots:
         QCOMPARE(led.data[kGlyphColumns], 0xAA); // only the five columns are written
         QCOMPARE(led.kind, 9);                   // kind and width belong to the caller
         QCOMPARE(led.width, 9);
-        QVERIFY(prompts.notices.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void missingFileIsReportedAndLeavesTheRecord()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         const QString path = Path("no-such-folder/ASCII57.bin");
         GlyphFile glyphs(prompts, path);
         LEDData led = Sentinel();
         QVERIFY(!glyphs.ReadGlyph(65, led));
-        QCOMPARE(prompts.notices.size(), 1);
-        QCOMPARE(prompts.notices[0].text, "Open File " + path + "Error!");
-        QCOMPARE(prompts.notices[0].caption, QStringLiteral("LED"));
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text, "Open File " + path + "Error!");
+        QCOMPARE(prompts.shown[0].caption, QStringLiteral("LED"));
         QCOMPARE(led.data[0], 0xAA);
     }
 
@@ -126,13 +126,13 @@ private slots:
             bytes.append(i % 2 == 0 ? '\xFF' : '\x00'); // every word 0x00FF: all seven dots
         const QString path = Path("short.bin");
         QVERIFY(WriteFile(path, bytes));
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led = Sentinel();
         QVERIFY(glyphs.ReadGlyph(static_cast<quint8>(record), led));
         for (int c = 0; c < kGlyphColumns; ++c)
             QCOMPARE(int(led.data[c]), columns[c]);
-        QVERIFY(prompts.notices.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // Nothing is cached: a file replaced between two reads is read afresh.
@@ -140,13 +140,13 @@ private slots:
     {
         const QString path = Path("replaced.bin");
         QVERIFY(WriteFile(path, FixtureGlyphFile()));
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led;
         QVERIFY(glyphs.ReadGlyph(65, led));
         QVERIFY(QFile::remove(path));
         QVERIFY(!glyphs.ReadGlyph(65, led));
-        QCOMPARE(prompts.notices.size(), 1);
+        QCOMPARE(prompts.shown.size(), 1);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "glyphfixture.h"
 #include "model/rasteriser.h"
-#include "support/recordingprompts.h"
+#include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 
 #include <QTemporaryDir>
@@ -111,12 +111,12 @@ private slots:
         QFETCH(int, start);
         QFETCH(QByteArray, pattern);
         QFETCH(QList<int>, records);
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_glyphPath);
         const RowBitmap row = RasteriseText(text, glyphs);
         const RowBitmap expected = ExpectedRow(start, pattern, records);
         QVERIFY2(row == expected, qPrintable(Describe(row) + "\n  expected\n" + Describe(expected)));
-        QVERIFY(prompts.notices.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // Only the columns that land inside 0..119 are kept; the centring stays.
@@ -125,7 +125,7 @@ private slots:
         QByteArray text;
         for (int j = 0; j < 25; ++j)
             text.append(char('A' + j));
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_glyphPath);
         const RowBitmap row = RasteriseText(text, glyphs);
 
@@ -149,7 +149,7 @@ private slots:
     void overlongTextsStayInsideTheRow()
     {
         QFETCH(QByteArray, text);
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_glyphPath);
         MessageSet set;
         set.CurrentRow = 7; // the last row: an overrun would leave the set
@@ -160,16 +160,16 @@ private slots:
 
     void missingGlyphFileIsReportedOncePerCharacter()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_dir.filePath(QStringLiteral("missing.bin")));
         const RowBitmap row = RasteriseText(QByteArray("AB\x05" "C"), glyphs);
-        QCOMPARE(prompts.notices.size(), 3);
+        QCOMPARE(prompts.shown.size(), 3);
         QVERIFY(IsEmptyRow(row));
     }
 
     void renderRowReplacesOnlyTheCurrentRow()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_glyphPath);
         MessageSet set;
         for (RowBitmap &row : set.RowBitmaps)
@@ -192,20 +192,20 @@ class ShippedGlyphsTest : public QObject
 private slots:
     void glyphFileLiesBesideTheExecutable()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts);
         QVERIFY(glyphs.path().endsWith(QStringLiteral("LIB/ASCII57.bin")));
         QVERIFY(QFile::exists(glyphs.path()));
         LEDData led;
         QVERIFY(glyphs.ReadGlyph('A', led));
-        QVERIFY(prompts.notices.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // "L" is lopsided both ways: its bar stands at the left, its foot at
     // the bottom, and the top of a character is the outer LED (bit 6).
     void textStandsUprightAndReadsLeftToRight()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts);
         const RowBitmap row = RasteriseText(QByteArray("L"), glyphs);
         QCOMPARE(row[57], 0x00);
@@ -219,7 +219,7 @@ private slots:
     // blank but the one before each character.
     void twentyCharactersLeaveOnlyTheirOwnBlanks()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts);
         const RowBitmap row = RasteriseText(QByteArray(20, 'M'), glyphs);
         for (int column = 0; column < kColumnCount; ++column)
@@ -228,7 +228,7 @@ private slots:
 
     void everyEngPictogramHasDots()
     {
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         GlyphFile glyphs(prompts);
         for (char code = 18; code <= 27; ++code)
             QVERIFY2(!IsEmptyRow(RasteriseText(QByteArray(1, code), glyphs)), qPrintable(QString::number(code)));

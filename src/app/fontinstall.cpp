@@ -1,0 +1,73 @@
+#include "app/fontinstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryFile>
+
+FontInstallation::FontInstallation()
+{
+    if (!InstallFont())
+        RemoveFont();
+}
+
+FontInstallation::~FontInstallation()
+{
+    RemoveFont();
+}
+
+bool FontInstallation::InstallFont()
+{
+    QFile resource(kFontResource);
+    if (!resource.open(QIODevice::ReadOnly)) {
+        m_error = resource.errorString();
+        return false;
+    }
+
+    // The unique, empty placeholder reserves the name; the font goes beside
+    // it under the same name with the extension .TTF.
+    QTemporaryFile placeholder(QDir::tempPath() + QStringLiteral("/kvdXXXXXX.tmp"));
+    placeholder.setAutoRemove(false);
+    if (!placeholder.open()) {
+        m_error = placeholder.errorString();
+        return false;
+    }
+    m_tempFileName = placeholder.fileName();
+    placeholder.close();
+    const QFileInfo temp(m_tempFileName);
+    m_fontFileName = temp.path() + QLatin1Char('/') + temp.completeBaseName() + QStringLiteral(".TTF");
+
+    // NewOnly: never write through a file or link someone else left under
+    // that name in a shared folder.
+    QFile font(m_fontFileName);
+    if (!font.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_error = font.errorString();
+        m_fontFileName.clear();
+        return false;
+    }
+    const QByteArray data = resource.readAll();
+    if (font.write(data) != data.size() || !font.flush()) {
+        m_error = font.errorString();
+        return false;
+    }
+    font.close();
+
+    // A failed registration is not an error of its own: the edits then
+    // show the pictogram codes in a substitute font, as they would anyway.
+    m_fontId = QFontDatabase::addApplicationFont(m_fontFileName);
+    return true;
+}
+
+void FontInstallation::RemoveFont()
+{
+    if (m_fontId >= 0)
+        QFontDatabase::removeApplicationFont(m_fontId);
+    m_fontId = -1;
+    if (!m_fontFileName.isEmpty())
+        QFile::remove(m_fontFileName);
+    if (!m_tempFileName.isEmpty())
+        QFile::remove(m_tempFileName);
+    m_fontFileName.clear();
+    m_tempFileName.clear();
+}

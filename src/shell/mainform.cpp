@@ -1,0 +1,389 @@
+#include "shell/mainform.h"
+
+#include "editor/imagecanvas.h"
+#include "model/effects.h"
+#include "model/inputmode.h"
+#include "model/modetexts.h"
+#include "model/palette.h"
+#include "model/rasteriser.h"
+#include "model/textrules.h"
+#include "model/userprompts.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kClientWidth = 691;
+constexpr int kClientHeight = 494;
+constexpr int kRowPitch = 26;
+const QColor kDesktopColour(0x3A, 0x6E, 0xA5);
+const QColor kFanBackground(128, 128, 128);
+const char *const kTagProperty = "Tag";
+
+QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint = QFont::SansSerif)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleHint(hint);
+    return font;
+}
+
+template <typename Widget>
+Widget *Place(Widget *widget, const char *name, int x, int y, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+QGroupBox *PlainGroupBox(QWidget *parent, const char *name, int x, int y, int width, int height)
+{
+    return Place(new QGroupBox(parent), name, x, y, width, height);
+}
+
+QScrollArea *ScrollBox(QWidget *parent, const char *name, int x, int y, int width, int height,
+                       QSize contents)
+{
+    auto *box = Place(new QScrollArea(parent), name, x, y, width, height);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    inner->setFixedSize(contents);
+    box->setWidget(inner);
+    return box;
+}
+
+int Tag(const QObject *object)
+{
+    return object->property(kTagProperty).toInt();
+}
+
+} // namespace
+
+TMainForm::TMainForm(UserPrompts &prompts, QWidget *parent)
+    : QWidget(parent)
+    , m_prompts(prompts)
+    , m_glyphs(prompts)
+{
+    BuildLayout();
+
+    // The row tables are filled by BuildLayout, in row order.
+    m_set.SuppressRowChange = false;
+    USBStatusPanels[1]->setText(QStringLiteral("USB Disconnect."));
+    SetEngMode();
+    m_set.CurrentRow = 0;
+    m_set.Modified = false;
+    ImageLed->image().fill(kFanBackground);
+    ImageLed->update();
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildLayout()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Qelvo"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+
+    Label6 = Place(new QLabel(QStringLiteral("Vortigram"), this), "Label6", 219, 0, 258, 45);
+    QFont title = PixelFont(QStringLiteral("Arial Black"), 32);
+    title.setWeight(QFont::Black);
+    Label6->setFont(title);
+    Label1 = Place(new QLabel(QStringLiteral("V1.0"), this), "Label1", 483, 22, 23, 14);
+    Label1->setFont(PixelFont(QStringLiteral("Arial"), 11));
+    for (QLabel *label : {Label6, Label1}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, kDesktopColour);
+        label->setPalette(colours);
+        // Substitutes for the fonts named above run wider than the
+        // originals: let the caption have its full width.
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+
+    GroupBox3 = PlainGroupBox(this, "GroupBox3", 2, 44, 689, 261);
+    DisplayDataLabel = Place(new QLabel(GroupBox3), "DisplayDataLabel", 16, 16, 81, 13);
+    OpenOptionLabel = Place(new QLabel(GroupBox3), "OpenOptionLabel", 264, 16, 75, 13);
+    CloseOptionLabel = Place(new QLabel(GroupBox3), "CloseOptionLabel", 403, 16, 72, 13);
+    TurnOptionLabel = Place(new QLabel(GroupBox3), "TurnOptionLabel", 545, 16, 72, 13);
+    DataScrollBox = ScrollBox(GroupBox3, "DataScrollBox", 8, 33, 678, 222, QSize(678, 222));
+    DataScrollBox->setFrameShape(QFrame::NoFrame);
+    BuildRows(DataScrollBox->widget());
+
+    GroupBox2 = PlainGroupBox(this, "GroupBox2", 169, 300, 521, 177);
+    GroupBox4 = PlainGroupBox(GroupBox2, "GroupBox4", 0, 0, 169, 177);
+    BtnStart = Place(new QPushButton(GroupBox4), "BtnStart", 6, 12, 65, 25);
+    BtnStop = Place(new QPushButton(GroupBox4), "BtnStop", 6, 50, 65, 25);
+    BtnEditor = Place(new QPushButton(GroupBox4), "BtnEditor", 6, 94, 65, 43);
+    BtnClear = Place(new QPushButton(GroupBox4), "BtnClear", 6, 143, 65, 25);
+    BtnOpen = Place(new QPushButton(GroupBox4), "BtnOpen", 87, 12, 75, 25);
+    BtnSave = Place(new QPushButton(GroupBox4), "BtnSave", 87, 50, 75, 25);
+    BtnSend = Place(new QPushButton(GroupBox4), "BtnSend", 87, 92, 75, 45);
+    BtnExit = Place(new QPushButton(GroupBox4), "BtnExit", 87, 143, 75, 25);
+    // The mode switches exist for their handlers; nothing shows them.
+    BtnEng = Place(new QPushButton(GroupBox4), "BtnEng", 6, 7, 65, 25);
+    BtnCn = Place(new QPushButton(GroupBox4), "BtnCn", 6, 38, 65, 25);
+    BtnEng->hide();
+    BtnCn->hide();
+
+    CNScrollBox = BuildPalette(GroupBox2, "CNScrollBox", QPoint(168, 6), InputMode::Cn);
+    EngPanel = Place(new QFrame(GroupBox2), "EngPanel", 168, 6, 353, 169);
+    EngPanel->hide();
+    EngScrollBox = BuildPalette(EngPanel, "EngScrollBox", QPoint(0, 0), InputMode::Eng);
+
+    Panel1 = Place(new QFrame(this), "Panel1", 2, 305, 170, 172);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    ImageLed = new ImageCanvas(QSize(160, 160), Panel1);
+    Place(ImageLed, "ImageLed", 4, 6, 160, 160);
+
+    USBStatusBar = Place(new QStatusBar(this), "USBStatusBar", 0, 475, 691, 19);
+    USBStatusBar->setSizeGripEnabled(false);
+    const int panelWidths[] = {500, 180};
+    for (int i = 0; i < 2; ++i) {
+        USBStatusPanels[i] = new QLabel(USBStatusBar);
+        USBStatusPanels[i]->setObjectName(QStringLiteral("USBStatusPanel%1").arg(i));
+        USBStatusPanels[i]->setFixedWidth(panelWidths[i]);
+        USBStatusBar->addWidget(USBStatusPanels[i]);
+    }
+
+    DisplayTimer = new QTimer(this);
+    DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
+    DisplayTimer->setInterval(40);
+    USBTimer = new QTimer(this);
+    USBTimer->setObjectName(QStringLiteral("USBTimer"));
+    USBTimer->setInterval(5);
+}
+
+void TMainForm::BuildRows(QWidget *rowArea)
+{
+    for (int r = 0; r < kRowCount; ++r) {
+        const int n = r + 1;
+        const int y = 8 + kRowPitch * r;
+        const QByteArray suffix = QByteArray::number(n);
+
+        auto *label = new QLabel(QString::number(n), rowArea);
+        Place(label, ("L" + suffix).constData(), 8, y + 8, 6, 13);
+
+        auto *edit = new QLineEdit(rowArea);
+        Place(edit, ("ME" + suffix).constData(), 24, y, 204, 23);
+        edit->setProperty(kTagProperty, n);
+        edit->setFont(PixelFont(QStringLiteral("kvd"), 15, QFont::TypeWriter));
+        edit->setMaxLength(kCnRowLimit);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { maskeditOnChange(edit); });
+
+        const auto list = [&](const char *prefix, int x) {
+            auto *box = new QComboBox(rowArea);
+            Place(box, (prefix + suffix).constData(), x, y, 129, 21);
+            box->setProperty(kTagProperty, n);
+            return box;
+        };
+        RowLabels[r] = label;
+        RowEdits[r] = edit;
+        OpenBoxes[r] = list("CBA", 246);
+        CloseBoxes[r] = list("CBB", 382);
+        TurnBoxes[r] = list("CBC", 528);
+    }
+}
+
+QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode)
+{
+    const int buttons = PaletteButtonCount(mode);
+    const int gridRows = (buttons + kPaletteColumns - 1) / kPaletteColumns;
+    const QSize contents(2 * kPaletteMargin + (kPaletteColumns - 1) * kPalettePitch + kPaletteButtonSize,
+                         2 * kPaletteMargin + (gridRows - 1) * kPalettePitch + kPaletteButtonSize);
+    QScrollArea *box = ScrollBox(parent, name, at.x(), at.y(), 353, 169, contents);
+    const bool eng = mode == InputMode::Eng;
+    QPushButton **table = eng ? EngBtns.data() : CNBtns.data();
+    const QString prefix = eng ? QStringLiteral("EngBtn") : QStringLiteral("CNBtn");
+    const QFont font = PixelFont(QStringLiteral("kvd"), 25, QFont::TypeWriter);
+    for (int k = 1; k <= buttons; ++k) {
+        auto *button = new QPushButton(box->widget());
+        button->setObjectName(prefix + QString::number(k));
+        button->setGeometry(kPaletteMargin + kPalettePitch * ((k - 1) % kPaletteColumns),
+                            kPaletteMargin + kPalettePitch * ((k - 1) / kPaletteColumns),
+                            kPaletteButtonSize, kPaletteButtonSize);
+        button->setProperty(kTagProperty, kPaletteFirstTag - 1 + k);
+        button->setFont(font);
+        connect(button, &QPushButton::clicked, this, [this, button, eng] {
+            if (eng)
+                EngBtnClick(button);
+            else
+                CNBtnClick(button);
+        });
+        table[k - 1] = button;
+    }
+    return box;
+}
+
+void TMainForm::FormCreate()
+{
+    const QRect screenArea = screen()->geometry();
+    const QRect outer = frameGeometry();
+    move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
+         screenArea.y() + (screenArea.height() - outer.height()) / 2);
+}
+
+void TMainForm::SetEngMode()
+{
+    SetUpMode(InputMode::Eng);
+}
+
+void TMainForm::SetCnMode()
+{
+    SetUpMode(InputMode::Cn);
+}
+
+void TMainForm::SetUpMode(InputMode mode)
+{
+    m_set.EngMode = mode == InputMode::Eng;
+    DataScrollBox->verticalScrollBar()->setValue(0);
+    (mode == InputMode::Eng ? EngScrollBox : CNScrollBox)->verticalScrollBar()->setValue(0);
+
+    for (int r = 0; r < kRowCount; ++r) {
+        // Emptying a non-empty edit is a text change like any other: the
+        // row-text handler runs for it before the row is reset.
+        RowEdits[r]->setText(QString());
+        RowEdits[r]->setMaxLength(RowLimit(mode));
+        for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
+            box->clear();
+        SetRowEnabled(r, r == 0);
+        OpenBoxes[r]->addItems(OpenEffectCaptions(mode));
+        CloseBoxes[r]->addItems(CloseEffectCaptions(mode));
+        TurnBoxes[r]->addItems(TurnModeCaptions(mode));
+        for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
+            box->setCurrentIndex(0);
+    }
+
+    const ModeTexts &texts = TextsFor(mode);
+    BtnStart->setText(texts.BtnStart);
+    BtnStop->setText(texts.BtnStop);
+    BtnEditor->setText(texts.BtnEditor);
+    BtnOpen->setText(texts.BtnOpen);
+    BtnSend->setText(texts.BtnSend);
+    BtnSave->setText(texts.BtnSave);
+    BtnClear->setText(texts.BtnClear);
+    BtnExit->setText(texts.BtnExit);
+    DisplayDataLabel->setText(texts.DisplayDataLabel);
+    OpenOptionLabel->setText(texts.OpenOptionLabel);
+    CloseOptionLabel->setText(texts.CloseOptionLabel);
+    TurnOptionLabel->setText(texts.TurnOptionLabel);
+
+    EngPanel->setVisible(mode == InputMode::Eng);
+    WritePaletteCaptions(mode);
+}
+
+void TMainForm::SetRowEnabled(int row, bool enabled)
+{
+    RowLabels[row]->setEnabled(enabled);
+    RowEdits[row]->setEnabled(enabled);
+    OpenBoxes[row]->setEnabled(enabled);
+    CloseBoxes[row]->setEnabled(enabled);
+    TurnBoxes[row]->setEnabled(enabled);
+}
+
+void TMainForm::WritePaletteCaptions(InputMode mode)
+{
+    const auto write = [mode](auto &buttons) {
+        for (QPushButton *button : buttons)
+            button->setText(PaletteCaption(PaletteCode(mode, Tag(button))));
+    };
+    if (mode == InputMode::Eng)
+        write(EngBtns);
+    else
+        write(CNBtns);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end())
+            maskeditOnClick(edit);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::maskeditOnClick(QLineEdit *edit)
+{
+    const int n = Tag(edit);
+    m_set.CurrentRow = n - 1;
+    // A click announces the row (and the one after it) as in use, but never
+    // lowers the count: that would drop the rows above it from the next save.
+    m_set.RowsInUse = std::max(m_set.RowsInUse, std::min(n + 1, kRowCount));
+}
+
+void TMainForm::maskeditOnChange(QLineEdit *edit)
+{
+    if (m_set.SuppressRowChange)
+        return;
+    const int n = Tag(edit);
+    const int r = n - 1;
+    m_set.CurrentRow = r;
+
+    // Cutting the text below changes it again, so this handler runs once
+    // more, nested, for the cut text before going on here.
+    const RowText text = ToRowText(edit->text());
+    if (m_set.EngMode) {
+        if (CheckEngText(text))
+            m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
+        if (text.size() > edit->maxLength())
+            edit->setText(edit->text().left(edit->maxLength()));
+        RenderRow(m_set, ToRowText(RowEdits[r]->text()), m_glyphs);
+    } else {
+        if (CheckCnText(text))
+            m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
+        if (CountWidth(text) > edit->maxLength())
+            edit->setText(FromRowText(CutToWidth(text)));
+    }
+
+    if (r < kRowCount - 1)
+        SetRowEnabled(r + 1, true);
+    m_set.RowsInUse = std::max(m_set.RowsInUse, n);
+    m_set.Modified = true;
+}
+
+void TMainForm::CNBtnClick(QPushButton *button)
+{
+    InsertFromPaletteButton(InputMode::Cn, button);
+}
+
+void TMainForm::EngBtnClick(QPushButton *button)
+{
+    InsertFromPaletteButton(InputMode::Eng, button);
+}
+
+void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
+{
+    QLineEdit *target = RowEdits[m_set.CurrentRow];
+    // A selection is not replaced: the character goes in at its start.
+    const int caret = target->hasSelectedText() ? target->selectionStart() : target->cursorPosition();
+    const PaletteInsertion insertion =
+        InsertFromPalette(mode, target->text(), caret, target->maxLength(), Tag(button));
+    if (!insertion.fits) {
+        target->setFocus();
+        target->setCursorPosition(caret);
+        return;
+    }
+    target->setText(insertion.text);
+    QLineEdit *current = RowEdits[m_set.CurrentRow];
+    current->setFocus();
+    current->setCursorPosition(caret + 1);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "model/glyphfile.h"
+#include "model/messageset.h"
+
+#include <QWidget>
+
+#include <array>
+
+class ImageCanvas;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTimer;
+class UserPrompts;
+
+// The main window. It owns the message set and every control of the rows;
+// a row's text and effect choices live only in its controls, reached by
+// row index through the five row tables.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(UserPrompts &prompts, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    MessageSet &messageSet() { return m_set; }
+    const MessageSet &messageSet() const { return m_set; }
+
+    // Input modes: put the window into a mode and reset all eight rows.
+    void SetEngMode();
+    void SetCnMode();
+
+    // Row text entry, shared by the eight row edits.
+    void maskeditOnClick(QLineEdit *edit);
+    void maskeditOnChange(QLineEdit *edit);
+
+    // Symbol palettes, shared by all buttons of a palette.
+    void CNBtnClick(QPushButton *button);
+    void EngBtnClick(QPushButton *button);
+
+    // Centres the window on its screen.
+    void FormCreate();
+
+    // The layout's controls, named as the code everywhere names them.
+    QLabel *Label6 = nullptr;
+    QLabel *Label1 = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QLabel *DisplayDataLabel = nullptr;
+    QLabel *OpenOptionLabel = nullptr;
+    QLabel *CloseOptionLabel = nullptr;
+    QLabel *TurnOptionLabel = nullptr;
+    QScrollArea *DataScrollBox = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QGroupBox *GroupBox4 = nullptr;
+    QScrollArea *CNScrollBox = nullptr;
+    QFrame *EngPanel = nullptr;
+    QScrollArea *EngScrollBox = nullptr;
+    QFrame *Panel1 = nullptr;
+    ImageCanvas *ImageLed = nullptr;
+    QStatusBar *USBStatusBar = nullptr;
+    std::array<QLabel *, 2> USBStatusPanels{};
+    QTimer *DisplayTimer = nullptr;
+    QTimer *USBTimer = nullptr;
+
+    QPushButton *BtnStart = nullptr;
+    QPushButton *BtnStop = nullptr;
+    QPushButton *BtnEditor = nullptr;
+    QPushButton *BtnClear = nullptr;
+    QPushButton *BtnOpen = nullptr;
+    QPushButton *BtnSave = nullptr;
+    QPushButton *BtnSend = nullptr;
+    QPushButton *BtnExit = nullptr;
+    QPushButton *BtnEng = nullptr;
+    QPushButton *BtnCn = nullptr;
+
+    // CNBtn1..CNBtn109 and EngBtn1..EngBtn105, at index n - 1.
+    std::array<QPushButton *, 109> CNBtns{};
+    std::array<QPushButton *, 105> EngBtns{};
+
+    // The row control tables: entry r is the control of row r + 1.
+    std::array<QLabel *, kRowCount> RowLabels{};
+    std::array<QLineEdit *, kRowCount> RowEdits{};
+    std::array<QComboBox *, kRowCount> OpenBoxes{};
+    std::array<QComboBox *, kRowCount> CloseBoxes{};
+    std::array<QComboBox *, kRowCount> TurnBoxes{};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildLayout();
+    void BuildRows(QWidget *rowArea);
+    QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
+    void SetUpMode(InputMode mode);
+    void SetRowEnabled(int row, bool enabled);
+    void WritePaletteCaptions(InputMode mode);
+    void InsertFromPaletteButton(InputMode mode, QPushButton *button);
+
+    UserPrompts &m_prompts;
+    GlyphFile m_glyphs;
+    MessageSet m_set;
+};

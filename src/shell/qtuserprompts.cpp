@@ -1,0 +1,58 @@
+#include "shell/qtuserprompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// Qt reads the patterns from the last parentheses of a filter, so the
+// name, which may hold parentheses of its own, goes first.
+QString Filter(const QString &filterName, const QString &pattern)
+{
+    return filterName + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, const QString &caption,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, parent);
+    box.setEscapeButton(escape); // closing the box answers No or Cancel
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QtUserPrompts::QtUserPrompts(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+void QtUserPrompts::showMessage(const QString &text, const QString &caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtUserPrompts::askYesNo(const QString &text, const QString &caption)
+{
+    return Ask(m_parent, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool QtUserPrompts::askOkCancel(const QString &text, const QString &caption)
+{
+    return Ask(m_parent, text, caption, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
+
+QString QtUserPrompts::openFileName(const QString &filterName, const QString &pattern)
+{
+    return QFileDialog::getOpenFileName(m_parent, QString(), QString(), Filter(filterName, pattern));
+}
+
+QString QtUserPrompts::saveFileName(const QString &filterName, const QString &pattern)
+{
+    return QFileDialog::getSaveFileName(m_parent, QString(), QString(), Filter(filterName, pattern),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}

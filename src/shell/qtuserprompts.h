@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/userprompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The message boxes and file dialogs users see, centred on the window
+// that asks.
+class QtUserPrompts : public UserPrompts
+{
+public:
+    explicit QtUserPrompts(QWidget *parent = nullptr);
+
+    // The window the boxes belong to; set once the main window exists.
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
+
+    void showMessage(const QString &text, const QString &caption) override;
+    bool askYesNo(const QString &text, const QString &caption) override;
+    bool askOkCancel(const QString &text, const QString &caption) override;
+    QString openFileName(const QString &filterName, const QString &pattern) override;
+    QString saveFileName(const QString &filterName, const QString &pattern) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/userprompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Stands in for the message boxes and file dialogs: records every prompt in
+// order and answers from a script. A prompt the script has no answer for
+// gets No, Cancel or no file, and is counted in unscripted.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    enum class Kind { Message, YesNo, OkCancel, OpenFile, SaveFile };
+
+    struct Prompt
+    {
+        Kind kind;
+        QString text;    // for file dialogs: the pattern
+        QString caption; // for file dialogs: the filter name
+    };
+
+    void showMessage(const QString &text, const QString &caption) override
+    {
+        shown.append({Kind::Message, text, caption});
+    }
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        shown.append({Kind::YesNo, text, caption});
+        return nextAnswer();
+    }
+    bool askOkCancel(const QString &text, const QString &caption) override
+    {
+        shown.append({Kind::OkCancel, text, caption});
+        return nextAnswer();
+    }
+    QString openFileName(const QString &filterName, const QString &pattern) override
+    {
+        shown.append({Kind::OpenFile, pattern, filterName});
+        return nextFileName();
+    }
+    QString saveFileName(const QString &filterName, const QString &pattern) override
+    {
+        shown.append({Kind::SaveFile, pattern, filterName});
+        return nextFileName();
+    }
+
+    // The texts of the notices shown, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const Prompt &prompt : shown) {
+            if (prompt.kind == Kind::Message)
+                texts.append(prompt.text);
+        }
+        return texts;
+    }
+
+    QList<Prompt> shown;
+    QList<bool> answers;
+    QStringList fileNames;
+    int unscripted = 0;
+
+private:
+    bool nextAnswer()
+    {
+        if (answers.isEmpty()) {
+            ++unscripted;
+            return false;
+        }
+        return answers.takeFirst();
+    }
+    QString nextFileName()
+    {
+        if (fileNames.isEmpty()) {
+            ++unscripted;
+            return {};
+        }
+        return fileNames.takeFirst();
+    }
+};
