@@ -25,9 +25,16 @@ bool FontInstallation::InstallFont()
         return false;
     }
 
+    // Qt gives an empty path for a temporary folder that does not exist;
+    // the files must not land in the root folder instead.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
     // The unique, empty placeholder reserves the name; the font goes beside
     // it under the same name with the extension .TTF.
-    QTemporaryFile placeholder(QDir::tempPath() + QStringLiteral("/kvdXXXXXX.tmp"));
+    QTemporaryFile placeholder(folder + QStringLiteral("/kvdXXXXXX.tmp"));
     placeholder.setAutoRemove(false);
     if (!placeholder.open()) {
         m_error = placeholder.errorString();

@@ -1,0 +1,155 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "model/effects.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+
+Q_DECLARE_METATYPE(InputMode)
+
+class InputModesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void SetMode(TMainForm &form, InputMode mode)
+    {
+        if (mode == InputMode::Eng)
+            form.SetEngMode();
+        else
+            form.SetCnMode();
+    }
+
+private slots:
+    void captions_data()
+    {
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        const auto row = [](InputMode mode, const char *control, const QString &caption) {
+            QTest::addRow("%s %s", mode == InputMode::Eng ? "Eng" : "Cn", control)
+                << mode << QString::fromLatin1(control) << caption;
+        };
+        row(InputMode::Eng, "BtnStart", QStringLiteral("Start     "));
+        row(InputMode::Eng, "BtnEditor", QStringLiteral("Editor  "));
+        row(InputMode::Eng, "BtnSend", QStringLiteral("Download  "));
+        row(InputMode::Eng, "BtnExit", QStringLiteral("Exit        "));
+        row(InputMode::Eng, "DisplayDataLabel", QStringLiteral("Dispaly Data"));
+        row(InputMode::Eng, "TurnOptionLabel", QStringLiteral("Turn Option"));
+        row(InputMode::Cn, "BtnStart", QStringLiteral("开始   "));
+        row(InputMode::Cn, "BtnOpen", QStringLiteral("打开    "));
+        row(InputMode::Cn, "BtnExit", QStringLiteral("退出    "));
+        row(InputMode::Cn, "DisplayDataLabel", QStringLiteral("显示内容   "));
+        row(InputMode::Cn, "TurnOptionLabel", QStringLiteral("旋转方式\t  "));
+    }
+    void captions()
+    {
+        QFETCH(InputMode, mode);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        WindowFixture w;
+        SetMode(w.form, mode);
+        QObject *widget = w.form.findChild<QObject *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->property("text").toString(), caption);
+    }
+
+    void everyListHoldsTheModesItems_data()
+    {
+        QTest::addColumn<InputMode>("mode");
+        QTest::newRow("Eng") << InputMode::Eng;
+        QTest::newRow("Cn") << InputMode::Cn;
+    }
+    void everyListHoldsTheModesItems()
+    {
+        QFETCH(InputMode, mode);
+        WindowFixture w;
+        SetMode(w.form, mode);
+        const auto items = [](QComboBox *box) {
+            QStringList texts;
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+            return texts;
+        };
+        for (int r = 0; r < kRowCount; ++r) {
+            QCOMPARE(items(w.form.OpenBoxes[r]), OpenEffectCaptions(mode));
+            QCOMPARE(items(w.form.CloseBoxes[r]), CloseEffectCaptions(mode));
+            QCOMPARE(items(w.form.TurnBoxes[r]), TurnModeCaptions(mode));
+        }
+        QCOMPARE(w.form.OpenBoxes[0]->itemText(2),
+                 mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
+                                        : QStringLiteral("从两边到中间开    "));
+        QCOMPARE(w.form.EngPanel->isVisible(), mode == InputMode::Eng);
+        QCOMPARE(w.set().EngMode, mode == InputMode::Eng);
+    }
+
+    // Rows that held text, other choices and were enabled all come back
+    // to the state of a new window.
+    void setUpResetsEveryRow_data() { everyListHoldsTheModesItems_data(); }
+    void setUpResetsEveryRow()
+    {
+        QFETCH(InputMode, mode);
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("ONE"));
+        w.edit(1)->setText(QStringLiteral("TWO"));
+        w.edit(2)->setText(QStringLiteral("THREE"));
+        w.form.OpenBoxes[1]->setCurrentIndex(3);
+        w.form.TurnBoxes[2]->setCurrentIndex(2);
+        w.form.CNScrollBox->verticalScrollBar()->setValue(100);
+        w.form.EngScrollBox->verticalScrollBar()->setValue(100);
+        QVERIFY(w.rowEnabled(3));
+
+        SetMode(w.form, mode);
+        for (int r = 0; r < kRowCount; ++r) {
+            QCOMPARE(w.edit(r)->text(), QString());
+            QCOMPARE(w.edit(r)->maxLength(), mode == InputMode::Eng ? 20 : 30);
+            QCOMPARE(w.rowEnabled(r), r == 0);
+            QCOMPARE(w.form.OpenBoxes[r]->currentIndex(), 0);
+            QCOMPARE(w.form.CloseBoxes[r]->currentIndex(), 0);
+            QCOMPARE(w.form.TurnBoxes[r]->currentIndex(), 0);
+        }
+        QScrollArea *palette = mode == InputMode::Eng ? w.form.EngScrollBox : w.form.CNScrollBox;
+        QCOMPARE(palette->verticalScrollBar()->value(), 0);
+    }
+
+    // Emptying a row that held text is a change of that row: in Eng mode it
+    // renders the empty text, blanking the row; a row without text keeps
+    // its dots.
+    void setUpRunsTheRowHandlerForRowsWithText()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("A"));
+        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
+        w.set().RowBitmaps[1].fill(0x11); // a picture in a row without text
+        w.set().Modified = false;
+        w.set().RowsInUse = 0;
+
+        w.form.SetEngMode();
+        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+        QCOMPARE(w.set().RowBitmaps[1][0], 0x11);
+        QVERIFY(w.set().Modified);
+        QCOMPARE(w.set().RowsInUse, 1);
+    }
+
+    void typingStopsAtTheModesLength_data()
+    {
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("Eng") << InputMode::Eng << 20;
+        QTest::newRow("Cn") << InputMode::Cn << 30;
+    }
+    void typingStopsAtTheModesLength()
+    {
+        QFETCH(InputMode, mode);
+        QFETCH(int, kept);
+        WindowFixture w;
+        SetMode(w.form, mode);
+        QTest::keyClicks(w.edit(0), QString(35, QLatin1Char('x')));
+        QCOMPARE(w.edit(0)->text(), QString(kept, QLatin1Char('x')));
+    }
+};
+
+VORTIGRAM_TEST_CLASS(InputModesTest);
+#include "tst_inputmodes.moc"

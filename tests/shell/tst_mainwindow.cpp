@@ -1,0 +1,167 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "editor/imagecanvas.h"
+
+#include <QGroupBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// The control's parent, or the scroll box when the parent is the widget a
+// scroll box scrolls.
+QWidget *OwnerOf(QWidget *control)
+{
+    QWidget *parent = control->parentWidget();
+    QWidget *viewport = parent ? parent->parentWidget() : nullptr;
+    auto *box = qobject_cast<QScrollArea *>(viewport ? viewport->parentWidget() : nullptr);
+    return box && box->widget() == parent ? box : parent;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowIsFixedAndCentred()
+    {
+        WindowFixture w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("Qelvo"));
+        QCOMPARE(w.form.size(), QSize(691, 494));
+        QCOMPARE(w.form.minimumSize(), w.form.maximumSize());
+        QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        // Centred by the size known before the window was shown; the frame
+        // the platform adds when showing it may move the centre by its width.
+        const QPoint offset = w.form.frameGeometry().center() - w.form.screen()->geometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+                 qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void controlsStandWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QRect>("geometry");
+        const auto row = [](const char *name, const char *parent, int x, int y, int width, int height) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent)
+                                << QRect(x, y, width, height);
+        };
+        row("Label6", "MainForm", 219, 0, 258, 45);
+        row("GroupBox3", "MainForm", 2, 44, 689, 261);
+        row("DisplayDataLabel", "GroupBox3", 16, 16, 81, 13);
+        row("TurnOptionLabel", "GroupBox3", 545, 16, 72, 13);
+        row("DataScrollBox", "GroupBox3", 8, 33, 678, 222);
+        row("GroupBox2", "MainForm", 169, 300, 521, 177);
+        row("GroupBox4", "GroupBox2", 0, 0, 169, 177);
+        row("CNScrollBox", "GroupBox2", 168, 6, 353, 169);
+        row("EngPanel", "GroupBox2", 168, 6, 353, 169);
+        row("EngScrollBox", "EngPanel", 0, 0, 353, 169);
+        row("Panel1", "MainForm", 2, 305, 170, 172);
+        row("ImageLed", "Panel1", 4, 6, 160, 160);
+        row("USBStatusBar", "MainForm", 0, 475, 691, 19);
+        row("BtnStart", "GroupBox4", 6, 12, 65, 25);
+        row("BtnStop", "GroupBox4", 6, 50, 65, 25);
+        row("BtnEditor", "GroupBox4", 6, 94, 65, 43);
+        row("BtnClear", "GroupBox4", 6, 143, 65, 25);
+        row("BtnOpen", "GroupBox4", 87, 12, 75, 25);
+        row("BtnSave", "GroupBox4", 87, 50, 75, 25);
+        row("BtnSend", "GroupBox4", 87, 92, 75, 45);
+        row("BtnExit", "GroupBox4", 87, 143, 75, 25);
+        row("BtnEng", "GroupBox4", 6, 7, 65, 25);
+        row("BtnCn", "GroupBox4", 6, 38, 65, 25);
+        // Rows and palette buttons sit in the scrolled area of their box.
+        row("L1", "DataScrollBox", 8, 16, 6, 13);
+        row("ME1", "DataScrollBox", 24, 8, 204, 23);
+        row("CBA1", "DataScrollBox", 246, 8, 129, 21);
+        row("CBB4", "DataScrollBox", 382, 86, 129, 21);
+        row("ME8", "DataScrollBox", 24, 190, 204, 23);
+        row("CBC8", "DataScrollBox", 528, 190, 129, 21);
+        row("CNBtn1", "CNScrollBox", 8, 8, 33, 33);
+        row("CNBtn10", "CNScrollBox", 48, 48, 33, 33);
+        row("CNBtn109", "CNScrollBox", 168, 528, 33, 33);
+        row("EngBtn105", "EngScrollBox", 8, 528, 33, 33);
+    }
+    void controlsStandWhereTheLayoutPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parentName);
+        QFETCH(QRect, geometry);
+        WindowFixture w;
+        auto *control = w.form.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QWidget *owner = OwnerOf(control);
+        QVERIFY(owner);
+        QCOMPARE(owner->objectName(), parentName);
+    }
+
+    void rowTablesHoldTheRowsInOrder()
+    {
+        WindowFixture w;
+        for (int r = 0; r < kRowCount; ++r) {
+            const QString n = QString::number(r + 1);
+            QCOMPARE(w.form.RowLabels[r]->objectName(), "L" + n);
+            QCOMPARE(w.form.RowLabels[r]->text(), n);
+            QCOMPARE(w.form.RowEdits[r]->objectName(), "ME" + n);
+            QCOMPARE(w.form.OpenBoxes[r]->objectName(), "CBA" + n);
+            QCOMPARE(w.form.CloseBoxes[r]->objectName(), "CBB" + n);
+            QCOMPARE(w.form.TurnBoxes[r]->objectName(), "CBC" + n);
+            for (QWidget *control : std::initializer_list<QWidget *>{
+                     w.form.RowEdits[r], w.form.OpenBoxes[r], w.form.CloseBoxes[r], w.form.TurnBoxes[r]})
+                QCOMPARE(control->property("Tag").toInt(), r + 1);
+            QCOMPARE(w.form.RowEdits[r]->font().family(), QStringLiteral("kvd"));
+        }
+        for (int k = 1; k <= 109; ++k)
+            QCOMPARE(w.form.CNBtns[k - 1]->property("Tag").toInt(), 100 + k);
+        for (int k = 1; k <= 105; ++k)
+            QCOMPARE(w.form.EngBtns[k - 1]->property("Tag").toInt(), 100 + k);
+    }
+
+    void startsIdleWithAGreyFan()
+    {
+        WindowFixture w;
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        QCOMPARE(w.form.DisplayTimer->interval(), 40);
+        QVERIFY(!w.form.USBTimer->isActive());
+        QCOMPARE(w.form.USBTimer->interval(), 5);
+        QCOMPARE(w.form.USBStatusPanels[0]->width(), 500);
+        QCOMPARE(w.form.USBStatusPanels[0]->text(), QString());
+        QCOMPARE(w.form.USBStatusPanels[1]->width(), 180);
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+
+        const QImage &fan = w.form.ImageLed->image();
+        QCOMPARE(fan.size(), QSize(160, 160));
+        for (int y = 0; y < fan.height(); ++y)
+            for (int x = 0; x < fan.width(); ++x)
+                QCOMPARE(fan.pixelColor(x, y), QColor(128, 128, 128));
+        // What is on screen is what the canvas holds.
+        QCOMPARE(w.form.ImageLed->grab().toImage().pixelColor(80, 80), QColor(128, 128, 128));
+
+        const MessageSet &set = w.set();
+        QCOMPARE(set.CurrentRow, 0);
+        QCOMPARE(set.RowsInUse, 0);
+        QVERIFY(!set.Modified);
+        QVERIFY(set.EngMode);
+    }
+
+    void modeSwitchButtonsNeverShow()
+    {
+        WindowFixture w;
+        QVERIFY(!w.form.BtnEng->isVisible());
+        QVERIFY(!w.form.BtnCn->isVisible());
+        w.form.SetCnMode();
+        w.form.SetEngMode();
+        QVERIFY(!w.form.BtnEng->isVisible());
+        QVERIFY(!w.form.BtnCn->isVisible());
+    }
+};
+
+VORTIGRAM_TEST_CLASS(MainWindowTest);
+#include "tst_mainwindow.moc"

@@ -1,0 +1,170 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "model/modetexts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+QString DoubleByte(int n)
+{
+    return QString(n, QChar(0x4E2D)); // 中: two bytes in GBK
+}
+
+} // namespace
+
+class RowTextEntryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typingIntoTheFirstRow()
+    {
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("A"));
+        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.set().RowBitmaps[0], w.rendered("A"));
+        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(w.rowEnabled(1));
+        QVERIFY(!w.rowEnabled(2));
+        QCOMPARE(w.set().RowsInUse, 1);
+        QVERIFY(w.set().Modified);
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void pastingMoreThanARowHolds()
+    {
+        WindowFixture w;
+        const QString pasted = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+        QGuiApplication::clipboard()->setText(pasted);
+        w.edit(0)->setFocus();
+        QTest::keySequence(w.edit(0), QKeySequence::Paste);
+        QCOMPARE(w.edit(0)->text(), pasted.left(20));
+        QCOMPARE(w.set().RowBitmaps[0], w.rendered(pasted.left(20).toLatin1()));
+        QVERIFY(w.set().RowBitmaps[0][0] == 0 && w.set().RowBitmaps[0][119] != 0);
+    }
+
+    // A double-byte character passes the character limit of the edit but
+    // not the byte limit: the row keeps its text and renders what fits.
+    void engRowOverTwentyBytesIsRenderedInsideTheRow()
+    {
+        WindowFixture w;
+        const QString text = QString(19, QLatin1Char('M')) + DoubleByte(1);
+        w.edit(0)->setText(text);
+        QCOMPARE(w.edit(0)->text(), text);
+        QCOMPARE(w.prompts.messages(), QStringList{kRefusedCharacterMessage});
+        QCOMPARE(w.set().RowBitmaps[0], w.rendered(ToRowText(text)));
+        for (int r = 1; r < kRowCount; ++r)
+            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+    }
+
+    void refusedByteIsReportedAndRenderedBlank()
+    {
+        WindowFixture w;
+        const QString text = QStringLiteral("A") + Pictogram(5) + QStringLiteral("B");
+        w.edit(0)->setText(text);
+        QCOMPARE(w.edit(0)->text(), text);
+        QCOMPARE(w.prompts.messages(), QStringList{kRefusedCharacterMessage});
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
+        // Byte 5 has no glyph: "A" moves five columns right of where "AB"
+        // would put it and a blank column stands between the two letters.
+        const RowBitmap row = w.set().RowBitmaps[0];
+        QCOMPARE(row, w.rendered(QByteArray("A\x05" "B")));
+        const RowBitmap ab = w.rendered("AB");
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(row[57 + c], ab[55 + c]);
+        QCOMPARE(row[62], 0);
+    }
+
+    void cnRowsAreCutToThirtyUnits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("16 pictograms") << Pictogram(1).repeated(16) << Pictogram(1).repeated(15);
+        QTest::newRow("14 ascii + 9 double-byte")
+            << QString(14, QLatin1Char('a')) + DoubleByte(9) << QString(14, QLatin1Char('a')) + DoubleByte(8);
+        QTest::newRow("13 ascii + 9 double-byte")
+            << QString(13, QLatin1Char('a')) + DoubleByte(9) << QString(13, QLatin1Char('a')) + DoubleByte(8);
+        QTest::newRow("30 ascii kept") << QString(30, QLatin1Char('a')) << QString(30, QLatin1Char('a'));
+    }
+    void cnRowsAreCutToThirtyUnits()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        WindowFixture w;
+        w.form.SetCnMode();
+        w.set().RowBitmaps[0].fill(0x22); // Cn mode never renders on a change
+        w.edit(0)->setText(text);
+        QCOMPARE(w.edit(0)->text(), kept);
+        QCOMPARE(w.set().RowBitmaps[0][0], 0x22);
+        QVERIFY(w.prompts.shown.isEmpty());
+        QVERIFY(w.rowEnabled(1));
+        QCOMPARE(w.set().RowsInUse, 1);
+    }
+
+    void cnRowRefusesEngPictograms()
+    {
+        WindowFixture w;
+        w.form.SetCnMode();
+        const QString text = QStringLiteral("a") + Pictogram(18);
+        w.edit(0)->setText(text);
+        QCOMPARE(w.edit(0)->text(), text);
+        QCOMPARE(w.prompts.messages(), QStringList{kRefusedCharacterMessage});
+    }
+
+    void lastRowEnablesNoFurtherRow()
+    {
+        WindowFixture w;
+        for (int r = 0; r < kRowCount; ++r)
+            w.edit(r)->setText(QStringLiteral("R"));
+        QCOMPARE(w.set().CurrentRow, 7);
+        QCOMPARE(w.set().RowsInUse, 8);
+        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[7]));
+    }
+
+    void suppressedChangesTouchNothing()
+    {
+        WindowFixture w;
+        w.set().SuppressRowChange = true;
+        w.edit(2)->setText(QStringLiteral("ABC"));
+        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.set().RowsInUse, 0);
+        QVERIFY(!w.set().Modified);
+        QVERIFY(IsEmptyRow(w.set().RowBitmaps[2]));
+        QVERIFY(!w.rowEnabled(3));
+    }
+
+    // A click makes the row current and counts it and the next row as in
+    // use; it never lowers the count, which would leave the texts of the
+    // rows above it out of the next saved file.
+    void clickIntoARow()
+    {
+        WindowFixture w;
+        for (int r = 0; r < 5; ++r)
+            w.edit(r)->setText(QStringLiteral("X"));
+        QCOMPARE(w.set().RowsInUse, 5);
+
+        QTest::mouseClick(w.edit(5), Qt::LeftButton);
+        QCOMPARE(w.set().CurrentRow, 5);
+        QCOMPARE(w.set().RowsInUse, 7);
+
+        QTest::mouseClick(w.edit(0), Qt::LeftButton);
+        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.set().RowsInUse, 7);
+    }
+
+    void clickIntoTheLastRowCountsEightRows()
+    {
+        WindowFixture w;
+        for (int r = 0; r < 7; ++r)
+            w.edit(r)->setText(QStringLiteral("X"));
+        QTest::mouseClick(w.edit(7), Qt::LeftButton);
+        QCOMPARE(w.set().CurrentRow, 7);
+        QCOMPARE(w.set().RowsInUse, 8);
+    }
+};
+
+VORTIGRAM_TEST_CLASS(RowTextEntryTest);
+#include "tst_rowtextentry.moc"

@@ -1,0 +1,85 @@
+#include "shell/qtuserprompts.h"
+#include "support/testregistry.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next message box by pressing button (or Escape when it is
+// NoButton), remembering what the box showed.
+void AnswerNextBox(SeenBox &seen, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [&seen, button] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {box->windowTitle(), box->text(), box->standardButtons()};
+        if (button == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(button)->click();
+    });
+}
+
+} // namespace
+
+class UserPromptsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageHasOneOkButton()
+    {
+        QtUserPrompts prompts;
+        SeenBox seen;
+        AnswerNextBox(seen, QMessageBox::Ok);
+        prompts.showMessage(QStringLiteral("USB download data successfully."), QStringLiteral("LED"));
+        QCOMPARE(seen.title, QStringLiteral("LED"));
+        QCOMPARE(seen.text, QStringLiteral("USB download data successfully."));
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void questions_data()
+    {
+        QTest::addColumn<bool>("yesNo");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Yes") << true << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << true << int(QMessageBox::No) << false;
+        QTest::newRow("Escape is No") << true << int(QMessageBox::NoButton) << false;
+        QTest::newRow("OK") << false << int(QMessageBox::Ok) << true;
+        QTest::newRow("Cancel") << false << int(QMessageBox::Cancel) << false;
+        QTest::newRow("Escape is Cancel") << false << int(QMessageBox::NoButton) << false;
+    }
+    void questions()
+    {
+        QFETCH(bool, yesNo);
+        QFETCH(int, press);
+        QFETCH(bool, answer);
+        QtUserPrompts prompts;
+        SeenBox seen;
+        AnswerNextBox(seen, static_cast<QMessageBox::StandardButton>(press));
+        const QString text = QStringLiteral("You want to save the data?");
+        const bool result = yesNo ? prompts.askYesNo(text, QStringLiteral("Warring"))
+                                  : prompts.askOkCancel(text, QStringLiteral("Data archiving"));
+        QCOMPARE(result, answer);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.title, yesNo ? QStringLiteral("Warring") : QStringLiteral("Data archiving"));
+        QCOMPARE(seen.buttons, yesNo ? QMessageBox::Yes | QMessageBox::No
+                                     : QMessageBox::Ok | QMessageBox::Cancel);
+    }
+};
+
+VORTIGRAM_TEST_CLASS(UserPromptsTest);
+#include "tst_userprompts.moc"
