@@ -25,7 +25,6 @@ int main(int argc, char *argv[])
                             kApplicationTitle);
 
     QApplication::setApplicationName(kApplicationTitle);
-    QApplication::setApplicationDisplayName(kApplicationTitle);
     try {
         TMainForm MainForm(prompts);
         prompts.setParentWidget(&MainForm);
