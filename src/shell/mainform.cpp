@@ -136,6 +136,8 @@ void TMainForm::BuildLayout()
     BtnSave = Place(new QPushButton(GroupBox4), "BtnSave", 87, 50, 75, 25);
     BtnSend = Place(new QPushButton(GroupBox4), "BtnSend", 87, 92, 75, 45);
     BtnExit = Place(new QPushButton(GroupBox4), "BtnExit", 87, 143, 75, 25);
+    connect(BtnStart, &QPushButton::clicked, this, &TMainForm::BtnStartClick);
+    connect(BtnStop, &QPushButton::clicked, this, &TMainForm::BtnStopClick);
     // The mode switches exist for their handlers; nothing shows them.
     BtnEng = Place(new QPushButton(GroupBox4), "BtnEng", 6, 7, 65, 25);
     BtnCn = Place(new QPushButton(GroupBox4), "BtnCn", 6, 38, 65, 25);
@@ -166,6 +168,7 @@ void TMainForm::BuildLayout()
     DisplayTimer = new QTimer(this);
     DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
     DisplayTimer->setInterval(40);
+    connect(DisplayTimer, &QTimer::timeout, this, &TMainForm::DisplayTimerTimer);
     USBTimer = new QTimer(this);
     USBTimer->setObjectName(QStringLiteral("USBTimer"));
     USBTimer->setInterval(5);
@@ -386,4 +389,44 @@ void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
     QLineEdit *current = RowEdits[m_set.CurrentRow];
     current->setFocus();
     current->setCursorPosition(caret + 1);
+}
+
+RowEffectTable TMainForm::RowEffectChoices() const
+{
+    RowEffectTable effects;
+    for (int r = 0; r < kRowCount; ++r)
+        effects[r] = {OpenBoxes[r]->currentIndex(), CloseBoxes[r]->currentIndex(),
+                      TurnBoxes[r]->currentIndex()};
+    return effects;
+}
+
+int TMainForm::CountActiveRows()
+{
+    m_preview.ActiveRowCount = ::CountActiveRows(m_set.RowBitmaps);
+    return m_preview.ActiveRowCount;
+}
+
+void TMainForm::BtnStartClick()
+{
+    m_set.WorkRow = PreviewStart(m_preview, m_set.RowBitmaps, RowEffectChoices(), m_set.CurrentRow);
+    DisplayTimer->start();
+}
+
+void TMainForm::BtnStopClick()
+{
+    m_preview.PreviewDisplay.fill(0);
+    DisplayTimer->stop();
+    DrawFan();
+}
+
+void TMainForm::DisplayTimerTimer()
+{
+    PreviewTickStep(m_preview, m_set.RowBitmaps, RowEffectChoices());
+    DrawFan();
+}
+
+void TMainForm::DrawFan()
+{
+    ::DrawFan(ImageLed->image(), m_preview.PreviewDisplay);
+    ImageLed->update();
 }

@@ -2,6 +2,7 @@
 
 #include "model/glyphfile.h"
 #include "model/messageset.h"
+#include "preview/previewanimation.h"
 
 #include <QWidget>
 
@@ -47,6 +48,17 @@ public:
 
     // Centres the window on its screen.
     void FormCreate();
+
+    // The fan preview.
+    void BtnStartClick();
+    void BtnStopClick();
+    void DisplayTimerTimer();
+    int CountActiveRows();
+    void DrawFan();
+    const PreviewState &previewState() const { return m_preview; }
+
+    // The effect choices of every row, as their lists show them now.
+    RowEffectTable RowEffectChoices() const;
 
     // The layout's controls, named as the code everywhere names them.
     QLabel *Label6 = nullptr;
@@ -106,4 +118,5 @@ private:
     UserPrompts &m_prompts;
     GlyphFile m_glyphs;
     MessageSet m_set;
+    PreviewState m_preview;
 };

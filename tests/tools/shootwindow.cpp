@@ -1,7 +1,7 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed]
+//   shootwindow OUT.png [eng|cn|typed|playing]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -39,6 +39,14 @@ int main(int argc, char **argv)
     } else if (state == QLatin1String("typed")) {
         window.RowEdits[0]->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
         window.RowEdits[1]->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    }
+    if (state == QLatin1String("playing")) {
+        // Row 1 fully open, held still for the picture.
+        window.RowEdits[0]->setText(QStringLiteral("HELLO FAN ") + DisplayText(18));
+        window.BtnStartClick();
+        for (int tick = 0; tick < 119; ++tick)
+            window.DisplayTimerTimer();
+        window.DisplayTimer->stop();
     }
     window.show();
 

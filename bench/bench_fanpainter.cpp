@@ -1,0 +1,44 @@
+#include "preview/fanpainter.h"
+#include "preview/previewanimation.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The worst frame of the preview: all 840 LEDs lit, against a budget of
+// 40 ms a frame.
+void BM_DrawFanAllLit(benchmark::State &state)
+{
+    QImage image(160, 160, QImage::Format_RGB32);
+    FanDisplay display;
+    display.fill(0x7F);
+    for (auto _ : state) {
+        DrawFan(image, display);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DrawFanAllLit)->Unit(benchmark::kMicrosecond);
+
+// One tick of the slowest step: a full turn frame over a full row.
+void BM_PreviewTurnTick(benchmark::State &state)
+{
+    std::array<RowBitmap, kRowCount> rows{};
+    rows[0].fill(0x7F);
+    RowEffectTable effects;
+    effects.fill({0, 0, 1});
+    PreviewState preview;
+    PreviewStart(preview, rows, effects, 0);
+    for (auto _ : state) {
+        if (preview.PreviewTick >= 238)
+            preview.PreviewTick = 150;
+        PreviewTickStep(preview, rows, effects);
+        benchmark::DoNotOptimize(preview.PreviewDisplay);
+    }
+}
+BENCHMARK(BM_PreviewTurnTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

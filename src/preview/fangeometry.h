@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+
+// The disc's polar grid, shared by the fan preview and the picture editor.
+// Column k covers the sector from k * 3 to (k + 1) * 3 degrees, measured
+// from 6 o'clock and growing counter-clockwise on the screen.
+
+// pi / 60, written out so that every build computes the same corners.
+inline constexpr double kColumnAngle = 0.05235987755982988;
+
+// The four corners of the cell of column k between two radii, in the order
+// (inner, start), (outer, start), (outer, end), (inner, end). Sine and
+// cosine are taken to single precision, each corner is taken to single
+// precision and then truncated toward zero: the rounding decides which pixel
+// a corner on a spoke at 6 or 12 o'clock lands on.
+std::array<QPoint, 4> SectorCorners(int column, int innerRadius, int outerRadius, QSize area);
+
+// Where the spoke at the start of column k meets radius r, computed as the
+// corners are.
+QPoint SpokePoint(int column, int radius, QSize area);

@@ -1,0 +1,23 @@
+#include "preview/fanpainter.h"
+
+#include "preview/fangeometry.h"
+
+#include <QPainter>
+
+void DrawFan(QPaintDevice &device, const FanDisplay &display)
+{
+    const QSize area(device.width(), device.height());
+    QPainter painter(&device);
+    painter.fillRect(QRect(QPoint(0, 0), area), QColor(128, 128, 128));
+    painter.setPen(QPen(Qt::red, 0)); // one pixel wide at any scale
+    painter.setBrush(Qt::red);
+    for (int k = 0; k < static_cast<int>(display.size()); ++k) {
+        for (int led = 0; led < 7; ++led) {
+            if (!(display[static_cast<size_t>(k)] & (1u << led)))
+                continue;
+            const int inner = kFanInnerRadius + kFanRingWidth * led;
+            const auto corners = SectorCorners(k, inner, inner + kFanRingWidth, area);
+            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+        }
+    }
+}

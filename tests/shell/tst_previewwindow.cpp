@@ -1,0 +1,81 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "editor/imagecanvas.h"
+
+#include <QTimer>
+
+namespace {
+
+int RedPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(255, 0, 0);
+    return count;
+}
+
+} // namespace
+
+class PreviewWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startPlaysTheCurrentRowAndStopBlanksTheFan()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("AB"));
+        w.edit(1)->setText(QStringLiteral("CD"));
+        w.form.OpenBoxes[1]->setCurrentIndex(3);
+        w.form.TurnBoxes[1]->setCurrentIndex(2);
+        QTest::mouseClick(w.edit(1), Qt::LeftButton);
+
+        w.form.BtnStart->click();
+        QVERIFY(w.form.DisplayTimer->isActive());
+        QCOMPARE(w.set().WorkRow, 1);
+        QCOMPARE(w.form.previewState().PreviewRow, 1);
+        QCOMPARE(w.form.previewState().PreviewOpen, 3);
+        QCOMPARE(w.form.previewState().PreviewTurn, 2);
+
+        for (int i = 0; i < 60; ++i)
+            w.form.DisplayTimerTimer();
+        QVERIFY(!IsEmptyRow(w.form.previewState().PreviewDisplay));
+        QVERIFY(RedPixels(w.form.ImageLed->image()) > 0);
+
+        w.form.BtnStop->click();
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
+        QCOMPARE(RedPixels(w.form.ImageLed->image()), 0);
+        QCOMPARE(w.form.ImageLed->image().pixelColor(80, 80), QColor(128, 128, 128));
+    }
+
+    void timerDrivesThePlay()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("W"));
+        w.form.OpenBoxes[0]->setCurrentIndex(3); // from the middle, where the text stands
+        w.form.BtnStartClick();
+        QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick >= 3, 2000);
+        QVERIFY(RedPixels(w.form.ImageLed->image()) > 0);
+        w.form.BtnStopClick();
+    }
+
+    // A list left without a selection plays as its first item.
+    void listWithoutSelectionPlaysAsTheFirstItem()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("W"));
+        w.form.OpenBoxes[0]->setCurrentIndex(-1);
+        w.form.BtnStartClick();
+        QCOMPARE(w.form.previewState().PreviewOpen, -1);
+        w.form.DisplayTimerTimer();
+        const FanDisplay &display = w.form.previewState().PreviewDisplay;
+        QCOMPARE(display[119], w.form.previewState().PreviewSource[119]);
+        w.form.BtnStopClick();
+    }
+};
+
+VORTIGRAM_TEST_CLASS(PreviewWindowTest);
+#include "tst_previewwindow.moc"
