@@ -138,6 +138,12 @@ void TMainForm::BuildLayout()
     BtnExit = Place(new QPushButton(GroupBox4), "BtnExit", 87, 143, 75, 25);
     connect(BtnStart, &QPushButton::clicked, this, &TMainForm::BtnStartClick);
     connect(BtnStop, &QPushButton::clicked, this, &TMainForm::BtnStopClick);
+    connect(BtnClear, &QPushButton::clicked, this, &TMainForm::BtnClearClick);
+    connect(BtnOpen, &QPushButton::clicked, this, &TMainForm::BtnOpenClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
+    connect(BtnExit, &QPushButton::clicked, this, &TMainForm::BtnExitClick);
+    connect(BtnEng, &QPushButton::clicked, this, &TMainForm::BtnEngClick);
+    connect(BtnCn, &QPushButton::clicked, this, &TMainForm::BtnCnClick);
     // The mode switches exist for their handlers; nothing shows them.
     BtnEng = Place(new QPushButton(GroupBox4), "BtnEng", 6, 7, 65, 25);
     BtnCn = Place(new QPushButton(GroupBox4), "BtnCn", 6, 38, 65, 25);
@@ -203,6 +209,12 @@ void TMainForm::BuildRows(QWidget *rowArea)
         OpenBoxes[r] = list("CBA", 246);
         CloseBoxes[r] = list("CBB", 382);
         TurnBoxes[r] = list("CBC", 528);
+        // Only a user's choice marks the set modified, not the program's
+        // own refilling of the lists; and a changed effect is a change in
+        // any row, not only the first.
+        connect(OpenBoxes[r], &QComboBox::activated, this, &TMainForm::CBA1Change);
+        connect(CloseBoxes[r], &QComboBox::activated, this, &TMainForm::CBB1Change);
+        connect(TurnBoxes[r], &QComboBox::activated, this, &TMainForm::CBB1Change);
     }
 }
 

@@ -60,6 +60,23 @@ public:
     // The effect choices of every row, as their lists show them now.
     RowEffectTable RowEffectChoices() const;
 
+    // Message files.
+    void BtnSaveClick();
+    void BtnOpenClick();
+    // Loads the file into the window; false, with the window untouched and
+    // the user told why, when it cannot.
+    bool ReadLedFile(const QString &path);
+
+    // Housekeeping commands.
+    void BtnClearClick();
+    void BtnExitClick();
+    void BtnEngClick();
+    void BtnCnClick();
+    void AskToSave();
+    void FormClose();
+    void CBA1Change();
+    void CBB1Change();
+
     // The layout's controls, named as the code everywhere names them.
     QLabel *Label6 = nullptr;
     QLabel *Label1 = nullptr;
@@ -105,6 +122,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildLayout();
@@ -114,6 +132,7 @@ private:
     void SetRowEnabled(int row, bool enabled);
     void WritePaletteCaptions(InputMode mode);
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
+    void SwitchMode(InputMode mode);
 
     UserPrompts &m_prompts;
     GlyphFile m_glyphs;

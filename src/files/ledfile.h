@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/messageset.h"
+#include "model/rowtext.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The .led message file: a header line, one line per row in use with its
+// text and effects, and eight lines of column bytes. Text in GBK, CR LF
+// after every line.
+
+// A row's effects as its lists hold them: item indexes, -1 for no selection.
+struct LedRowLine
+{
+    RowText text;
+    int open = 0;
+    int close = 0;
+    int turn = 0;
+};
+
+struct LedFileContent
+{
+    bool engMode = true;
+    QList<LedRowLine> rows; // rows 1..N, N being the rows in use (0..8)
+    std::array<RowBitmap, kRowCount> bitmaps{};
+};
+
+// The digit a list without a selection is written as: it names no item, so
+// reading it back gives no selection again.
+inline constexpr char kNoSelectionDigit = '9';
+
+QByteArray FormatLedFile(const LedFileContent &content);
+
+struct LedReadResult
+{
+    bool ok = false;
+    bool empty = false; // the file holds no lines at all
+    LedFileContent content;
+    QString error; // what is wrong and where, when not ok
+};
+
+// Reads and checks the whole file; nothing of it is used unless all of it
+// parsed. Lines end at CR LF, LF or CR. A header count above 8 reads as 8.
+LedReadResult ParseLedFile(const QByteArray &bytes);
+
+// The chosen name with its extension replaced by .led, or .led appended
+// when the file name has no dot.
+QString WithLedExtension(const QString &path);

@@ -1,0 +1,188 @@
+// The main window's file and housekeeping commands.
+
+#include "shell/mainform.h"
+
+#include "editor/imagecanvas.h"
+#include "files/ledfile.h"
+#include "model/userprompts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLedFilterName = QStringLiteral("*.led(LED Files)");
+const QString kLedPattern = QStringLiteral("*.led");
+const QString kQuestionCaption = QStringLiteral("Warring");
+
+} // namespace
+
+void TMainForm::BtnSaveClick()
+{
+    BtnStopClick();
+
+    LedFileContent content;
+    content.engMode = m_set.EngMode;
+    for (int r = 0; r < m_set.RowsInUse; ++r)
+        content.rows.append({ToRowText(RowEdits[r]->text()), OpenBoxes[r]->currentIndex(),
+                             CloseBoxes[r]->currentIndex(), TurnBoxes[r]->currentIndex()});
+    content.bitmaps = m_set.RowBitmaps;
+    const QByteArray bytes = FormatLedFile(content);
+
+    const QString chosen = m_prompts.saveFileName(kLedFilterName, kLedPattern);
+    if (chosen.isEmpty())
+        return;
+    const QString target = WithLedExtension(chosen);
+    if (QFileInfo::exists(target)
+        && !m_prompts.askYesNo(target + QStringLiteral(" Has existed!You want replace it?"),
+                               kQuestionCaption))
+        return;
+
+    // Written beside the target and renamed over it only when complete, so
+    // a failed save leaves the old file whole.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_prompts.showMessage(target + QStringLiteral(": ") + file.errorString(), kApplicationTitle);
+        return;
+    }
+    m_set.Modified = false;
+}
+
+void TMainForm::BtnOpenClick()
+{
+    BtnStopClick();
+    const QString path = m_prompts.openFileName(kLedFilterName, kLedPattern);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (ReadLedFile(path))
+        m_set.Modified = false;
+}
+
+bool TMainForm::ReadLedFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_prompts.showMessage(path + QStringLiteral(": ") + file.errorString(), kApplicationTitle);
+        return false;
+    }
+    const LedReadResult result = ParseLedFile(file.readAll());
+    if (result.empty) {
+        m_prompts.showMessage(path + QStringLiteral(" error!"), kApplicationTitle);
+        return false;
+    }
+    if (!result.ok) {
+        m_prompts.showMessage(QStringLiteral("%1 is not a message file this program can read: %2.")
+                                  .arg(path, result.error),
+                              kApplicationTitle);
+        return false;
+    }
+
+    const LedFileContent &content = result.content;
+    if (content.engMode)
+        SetEngMode();
+    else
+        SetCnMode();
+    for (int r = 0; r < content.rows.size(); ++r) {
+        const LedRowLine &row = content.rows[r];
+        // The dots come from the file: the text must not render over them.
+        m_set.SuppressRowChange = true;
+        RowEdits[r]->setText(FromRowText(row.text));
+        OpenBoxes[r]->setCurrentIndex(row.open);
+        CloseBoxes[r]->setCurrentIndex(row.close);
+        TurnBoxes[r]->setCurrentIndex(row.turn);
+        m_set.SuppressRowChange = false;
+        SetRowEnabled(r, true);
+        if (r < kRowCount - 1)
+            SetRowEnabled(r + 1, true);
+    }
+    m_set.RowsInUse = static_cast<int>(content.rows.size());
+    m_set.RowBitmaps = content.bitmaps;
+    return true;
+}
+
+void TMainForm::BtnClearClick()
+{
+    BtnStopClick();
+    ImageLed->update();
+    if (m_set.EngMode)
+        SetEngMode();
+    else
+        SetCnMode();
+    m_set.RowsInUse = 0;
+    m_set.Modified = true;
+    m_set.CurrentRow = 0;
+    RowEdits[0]->setFocus();
+    RowEdits[0]->setCursorPosition(0);
+    for (RowBitmap &row : m_set.RowBitmaps)
+        row.fill(0);
+}
+
+void TMainForm::BtnExitClick()
+{
+    BtnStopClick();
+    close();
+}
+
+void TMainForm::BtnEngClick()
+{
+    SwitchMode(InputMode::Eng);
+}
+
+void TMainForm::BtnCnClick()
+{
+    SwitchMode(InputMode::Cn);
+}
+
+void TMainForm::SwitchMode(InputMode mode)
+{
+    if (m_set.mode() == mode)
+        return;
+    RowEdits[0]->setFocus();
+    RowEdits[0]->setCursorPosition(0);
+    m_set.CurrentRow = 0;
+    BtnStopClick();
+    if (m_set.Modified)
+        AskToSave();
+    if (mode == InputMode::Eng)
+        SetEngMode();
+    else
+        SetCnMode();
+}
+
+void TMainForm::AskToSave()
+{
+    if (!m_set.Modified)
+        return;
+    // A picture in a row without text is not asked about.
+    if (std::all_of(RowEdits.begin(), RowEdits.end(), [](QLineEdit *edit) { return edit->text().isEmpty(); }))
+        return;
+    if (m_prompts.askYesNo(QStringLiteral("You want to save the data?"), kQuestionCaption))
+        BtnSaveClick();
+}
+
+void TMainForm::FormClose()
+{
+    AskToSave();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept(); // the window closes whatever the answer
+}
+
+void TMainForm::CBA1Change()
+{
+    m_set.Modified = true;
+}
+
+void TMainForm::CBB1Change()
+{
+    m_set.Modified = true;
+}

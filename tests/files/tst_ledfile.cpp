@@ -1,0 +1,293 @@
+#include "files/ledfile.h"
+#include "support/testregistry.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(LedFileContent)
+
+namespace {
+
+const QByteArray kZeroLine = QByteArray("0,").repeated(120) + "\r\n";
+
+LedFileContent Content(bool eng, QList<LedRowLine> rows)
+{
+    LedFileContent content;
+    content.engMode = eng;
+    content.rows = std::move(rows);
+    return content;
+}
+
+// A file holding rows and eight column lines, all columns zero but those given.
+QByteArray FileWith(const QByteArray &header, const QList<QByteArray> &rowLines,
+                    const QByteArray &ending = "\r\n")
+{
+    QByteArray file = header + ending;
+    for (const QByteArray &line : rowLines)
+        file += line + ending;
+    for (int r = 0; r < 8; ++r)
+        file += QByteArray("0,").repeated(120) + ending;
+    return file;
+}
+
+bool Same(const LedFileContent &a, const LedFileContent &b)
+{
+    if (a.engMode != b.engMode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
+        return false;
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        const LedRowLine &x = a.rows[i];
+        const LedRowLine &y = b.rows[i];
+        if (x.text != y.text || x.open != y.open || x.close != y.close || x.turn != y.turn)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class LedFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAnEmptyEngSet()
+    {
+        QCOMPARE(FormatLedFile(Content(true, {})), "Row:00Eng:1\r\n" + kZeroLine.repeated(8));
+    }
+
+    void writesRowsInUseWithTheirEffects()
+    {
+        const QByteArray file = FormatLedFile(Content(true, {{"HI", 0, 1, 2}, {"", 0, 0, 0}}));
+        QVERIFY(file.startsWith("Row:02Eng:1\r\n02HI012\r\n00000\r\n"));
+        QCOMPARE(file.count("\r\n"), 2 + 1 + 8);
+    }
+
+    void lengthFields_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("9 characters") << QByteArray("123456789") << QByteArray("09123456789345");
+        QTest::newRow("10 characters") << QByteArray("ABCDEFGHIJ") << QByteArray("10ABCDEFGHIJ345");
+        QTest::newRow("pictograms are single bytes") << QByteArray("\x01\x12") << QByteArray("02\x01\x12" "345");
+        QTest::newRow("double-byte text counts its bytes")
+            << QByteArray("\xd6\xd0\xce\xc4") << QByteArray("04\xd6\xd0\xce\xc4" "345");
+    }
+    void lengthFields()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, line);
+        const QByteArray file = FormatLedFile(Content(false, {{text, 3, 4, 5}}));
+        QCOMPARE(file.split('\n').at(1), line + '\r');
+    }
+
+    void listWithoutSelectionIsWrittenAsADigitNamingNoItem()
+    {
+        const QByteArray file = FormatLedFile(Content(true, {{"A", -1, 2, -1}}));
+        QVERIFY(file.contains("\r\n01A929\r\n"));
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY(read.ok);
+        QCOMPARE(read.content.rows[0].open, -1);
+        QCOMPARE(read.content.rows[0].close, 2);
+        QCOMPARE(read.content.rows[0].turn, -1);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<LedFileContent>("content");
+        LedFileContent eng = Content(true, {{"HELLO", 1, 2, 1}, {"\x12 fan \x1b", 5, 4, 2}});
+        eng.bitmaps[0].fill(0x7F);
+        eng.bitmaps[1][60] = 0x41;
+        QTest::newRow("Eng") << eng;
+
+        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", 3, 0, 0}, {"", 0, 0, 2}});
+        cn.bitmaps[0][0] = 0x80;
+        QTest::newRow("Cn with double-byte text and pictograms") << cn;
+
+        LedFileContent pictures = Content(true, {});
+        for (int r = 0; r < kRowCount; ++r)
+            for (int k = 0; k < kColumnCount; ++k)
+                pictures.bitmaps[r][k] = static_cast<quint8>(r * 31 + k * 7);
+        QTest::newRow("pictures without text") << pictures;
+
+        QList<LedRowLine> eight;
+        for (int r = 0; r < kRowCount; ++r)
+            eight.append({QByteArray(r + 1, char('a' + r)), r % 6, (r + 1) % 6, r % 3});
+        LedFileContent all = Content(true, eight);
+        all.bitmaps[7].fill(0xFF);
+        QTest::newRow("all eight rows") << all;
+    }
+    void roundTrip()
+    {
+        QFETCH(LedFileContent, content);
+        const LedReadResult read = ParseLedFile(FormatLedFile(content));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY(Same(read.content, content));
+    }
+
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void lineBreaks()
+    {
+        QFETCH(QByteArray, ending);
+        QByteArray file = FileWith("Row:01Eng:0", {"02ab123"}, ending);
+        file.chop(ending.size()); // no break after the last line either
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.content.rows.size(), 1);
+        QCOMPARE(read.content.rows[0].text, QByteArray("ab"));
+        QVERIFY(!read.content.engMode);
+    }
+
+    void headerItemsAreFoundAnywhereInTheLine()
+    {
+        const LedReadResult read = ParseLedFile(FileWith("xyz Row:01 -- Eng:1 tail", {"00000"}));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.content.rows.size(), 1);
+        QVERIFY(read.content.engMode);
+    }
+
+    void headerCounts_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("0: the dots still load") << QByteArray("00") << 0;
+        QTest::newRow("8") << QByteArray("08") << 8;
+        QTest::newRow("9 reads as 8") << QByteArray("09") << 8;
+        QTest::newRow("99 reads as 8") << QByteArray("99") << 8;
+    }
+    void headerCounts()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(int, rows);
+        const QList<QByteArray> lines(rows, QByteArray("00000"));
+        QByteArray file = FileWith("Row:" + count + "Eng:1", lines);
+        file.replace(file.lastIndexOf("0,"), 2, "77,");
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.content.rows.size(), rows);
+        QCOMPARE(read.content.bitmaps[7][119], 77);
+    }
+
+    void columnValuesKeepTheirLowEightBits_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("255") << QByteArray("255") << 255;
+        QTest::newRow("256") << QByteArray("256") << 0;
+        QTest::newRow("300") << QByteArray("300") << 44;
+        QTest::newRow("-1") << QByteArray("-1") << 255;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    }
+    void columnValuesKeepTheirLowEightBits()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(int, value);
+        QByteArray file = FileWith("Row:00Eng:1", {});
+        file.replace(13, 2, field + ','); // the first column of row 1
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(int(read.content.bitmaps[0][0]), value);
+    }
+
+    void effectDigitNamingNoItemLeavesNoSelection()
+    {
+        const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
+        QVERIFY(read.ok);
+        QCOMPARE(read.content.rows[0].open, -1);
+        QCOMPARE(read.content.rows[0].close, -1);
+        QCOMPARE(read.content.rows[0].turn, -1);
+    }
+
+    void unicodeFilesAreReadThroughTheirMark_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QString text = FileWith("Row:01Eng:0", {"02XX000"}).replace("XX", "中");
+        QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : text) {
+            utf16.append(static_cast<char>(c.unicode() & 0xFF));
+            utf16.append(static_cast<char>(c.unicode() >> 8));
+        }
+        QTest::newRow("UTF-16") << utf16;
+    }
+    void unicodeFilesAreReadThroughTheirMark()
+    {
+        QFETCH(QByteArray, file);
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.content.rows[0].text, QByteArray("\xd6\xd0"));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("where");
+        const QByteArray good = FileWith("Row:01Eng:1", {"02AB012"});
+        QTest::newRow("no Row:") << FileWith("Rows01Eng:1", {}) << "line 1:";
+        QTest::newRow("count not a number") << FileWith("Row:x1Eng:1", {}) << "line 1:";
+        QTest::newRow("one-digit count") << FileWith("Row:1Eng:1", {}) << "line 1:";
+        QTest::newRow("negative count") << FileWith("Row:-1Eng:1", {}) << "line 1:";
+        QTest::newRow("no Eng:") << FileWith("Row:00", {}) << "line 1:";
+        QTest::newRow("mode not a digit") << FileWith("Row:00Eng:x", {}) << "line 1:";
+        QTest::newRow("length not a number") << FileWith("Row:01Eng:1", {"x2AB012"}) << "line 2:";
+        QTest::newRow("row shorter than its length") << FileWith("Row:01Eng:1", {"05AB012"}) << "line 2:";
+        QTest::newRow("effect not a digit") << FileWith("Row:01Eng:1", {"02AB0x2"}) << "line 2:";
+        QTest::newRow("row line missing") << QByteArray("Row:01Eng:1\r\n") << "line 2:";
+        QTest::newRow("column not a number")
+            << QByteArray(good).replace("0,0,0,", "0,z,0,") << "line 3:";
+        QTest::newRow("empty column field") << QByteArray(good).replace("0,0,0,", "0,,0,") << "line 3:";
+        QTest::newRow("column line too short") << QByteArray(good).replace("0,\r\n", "\r\n") << "line 3:";
+        QTest::newRow("number too large") << QByteArray(good).replace("0,0,0,", "0,99999999999,0,") << "line 3:";
+        QByteArray lastMissing = good;
+        lastMissing.chop(kZeroLine.size());
+        QTest::newRow("last column line missing") << lastMissing << "line 10:";
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, where);
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY(!read.ok);
+        QVERIFY(!read.empty);
+        QVERIFY2(read.error.startsWith(where), qPrintable(read.error));
+        QVERIFY(read.content.rows.isEmpty());
+    }
+
+    void fileWithoutLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF");
+    }
+    void fileWithoutLines()
+    {
+        QFETCH(QByteArray, file);
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY(!read.ok);
+        QVERIFY(read.empty);
+    }
+
+    void ledExtension_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no extension") << "/home/u/message" << "/home/u/message.led";
+        QTest::newRow("other extension") << "/home/u/message.txt" << "/home/u/message.led";
+        QTest::newRow("already .led") << "/home/u/message.led" << "/home/u/message.led";
+        QTest::newRow("last dot only") << "/home/u/a.b.c" << "/home/u/a.b.led";
+        QTest::newRow("dot in a folder name") << "/home/u.v/message" << "/home/u.v/message.led";
+    }
+    void ledExtension()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, target);
+        QCOMPARE(WithLedExtension(chosen), target);
+    }
+};
+
+VORTIGRAM_TEST_CLASS(LedFileTest);
+#include "tst_ledfile.moc"
