@@ -142,13 +142,13 @@ void TMainForm::BuildLayout()
     connect(BtnOpen, &QPushButton::clicked, this, &TMainForm::BtnOpenClick);
     connect(BtnSave, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
     connect(BtnExit, &QPushButton::clicked, this, &TMainForm::BtnExitClick);
-    connect(BtnEng, &QPushButton::clicked, this, &TMainForm::BtnEngClick);
-    connect(BtnCn, &QPushButton::clicked, this, &TMainForm::BtnCnClick);
     // The mode switches exist for their handlers; nothing shows them.
     BtnEng = Place(new QPushButton(GroupBox4), "BtnEng", 6, 7, 65, 25);
     BtnCn = Place(new QPushButton(GroupBox4), "BtnCn", 6, 38, 65, 25);
     BtnEng->hide();
     BtnCn->hide();
+    connect(BtnEng, &QPushButton::clicked, this, &TMainForm::BtnEngClick);
+    connect(BtnCn, &QPushButton::clicked, this, &TMainForm::BtnCnClick);
 
     CNScrollBox = BuildPalette(GroupBox2, "CNScrollBox", QPoint(168, 6), InputMode::Cn);
     EngPanel = Place(new QFrame(GroupBox2), "EngPanel", 168, 6, 353, 169);

@@ -1,0 +1,36 @@
+// libFuzzer target for the .led reader: no input may crash it, hang it or
+// read outside its buffers, and whatever it accepts must write back into a
+// file that reads as the same message.
+
+#include "files/ledfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool Same(const LedFileContent &a, const LedFileContent &b)
+{
+    if (a.engMode != b.engMode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
+        return false;
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        if (a.rows[i].text != b.rows[i].text || a.rows[i].open != b.rows[i].open
+            || a.rows[i].close != b.rows[i].close || a.rows[i].turn != b.rows[i].turn)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const LedReadResult read = ParseLedFile(bytes);
+    if (read.ok) {
+        const LedReadResult again = ParseLedFile(FormatLedFile(read.content));
+        if (!again.ok || !Same(read.content, again.content))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,418 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "editor/imagecanvas.h"
+#include "files/ledfile.h"
+#include "model/modetexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+const QString kAskToSave = QStringLiteral("You want to save the data?");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int Questions(const ScriptedPrompts &prompts, const QString &text)
+{
+    int count = 0;
+    for (const ScriptedPrompts::Prompt &prompt : prompts.shown)
+        count += prompt.kind == ScriptedPrompts::Kind::YesNo && prompt.text == text;
+    return count;
+}
+
+// Everything of a window a failed open must leave alone.
+struct Snapshot
+{
+    explicit Snapshot(WindowFixture &w)
+        : set(w.set())
+    {
+        for (int r = 0; r < kRowCount; ++r) {
+            texts << w.edit(r)->text();
+            enabled << w.rowEnabled(r);
+            effects << w.form.OpenBoxes[r]->currentIndex() << w.form.CloseBoxes[r]->currentIndex()
+                    << w.form.TurnBoxes[r]->currentIndex();
+        }
+        startCaption = w.form.BtnStart->text();
+    }
+    bool operator==(const Snapshot &o) const
+    {
+        return set.RowBitmaps == o.set.RowBitmaps && set.EngMode == o.set.EngMode
+               && set.RowsInUse == o.set.RowsInUse && set.Modified == o.set.Modified
+               && set.CurrentRow == o.set.CurrentRow && texts == o.texts && enabled == o.enabled
+               && effects == o.effects && startCaption == o.startCaption;
+    }
+
+    MessageSet set;
+    QStringList texts;
+    QList<bool> enabled;
+    QList<int> effects;
+    QString startCaption;
+};
+
+} // namespace
+
+class FileCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void saveWritesTheSetUnderTheLedName()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("HI"));
+        w.form.CloseBoxes[0]->setCurrentIndex(1);
+        w.form.TurnBoxes[0]->setCurrentIndex(2);
+        QVERIFY(w.set().Modified);
+        w.prompts.fileNames << Path(QStringLiteral("save1.txt"));
+        w.form.BtnSave->click();
+
+        QCOMPARE(w.prompts.shown[0].kind, ScriptedPrompts::Kind::SaveFile);
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("*.led(LED Files)"));
+        QCOMPARE(w.prompts.shown[0].text, QStringLiteral("*.led"));
+        QVERIFY(!QFile::exists(Path(QStringLiteral("save1.txt"))));
+        const QByteArray file = ReadAll(Path(QStringLiteral("save1.led")));
+        QVERIFY(file.startsWith("Row:01Eng:1\r\n02HI012\r\n"));
+        QCOMPARE(file.count("\r\n"), 10);
+        QVERIFY(!w.set().Modified);
+    }
+
+    void replacingAnExistingFileAsksFirst()
+    {
+        const QString target = Path(QStringLiteral("replace.led"));
+        QVERIFY(WriteAll(target, "old"));
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("NEW"));
+        w.prompts.fileNames << Path(QStringLiteral("replace.txt"));
+        w.prompts.answers << false;
+        w.form.BtnSaveClick();
+        QCOMPARE(Questions(w.prompts, target + QStringLiteral(" Has existed!You want replace it?")), 1);
+        QCOMPARE(w.prompts.shown[1].caption, QStringLiteral("Warring"));
+        QCOMPARE(ReadAll(target), QByteArray("old"));
+        QVERIFY(w.set().Modified);
+
+        w.prompts.fileNames << target;
+        w.prompts.answers << true;
+        w.form.BtnSaveClick();
+        QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
+        QVERIFY(!w.set().Modified);
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("X"));
+        const Snapshot before(w);
+        w.form.BtnSaveClick();
+        w.form.BtnOpenClick();
+        QCOMPARE(w.prompts.shown.size(), 2);
+        QVERIFY(Snapshot(w) == before);
+    }
+
+    // The old file stays whole when the new one cannot be written: here
+    // its folder takes no new files.
+    void failedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(QStringLiteral("kept.led"));
+        QVERIFY(WriteAll(target, "old content"));
+        const bool root = QDir::home().path() == QLatin1String("/root") || qgetenv("USER") == "root";
+        const QStringList lock = root ? QStringList{"chattr", "+i", folder.path()}
+                                      : QStringList{"chmod", "a-w", folder.path()};
+        if (QProcess::execute(lock[0], lock.mid(1)) != 0)
+            QSKIP("cannot make a folder read-only here");
+        const auto unlock = qScopeGuard([&] {
+            QProcess::execute(root ? "chattr" : "chmod", {root ? "-i" : "u+w", folder.path()});
+        });
+
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("NEW"));
+        w.prompts.fileNames << target;
+        w.prompts.answers << true;
+        w.form.BtnSaveClick();
+        QCOMPARE(ReadAll(target), QByteArray("old content"));
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY(w.prompts.messages()[0].startsWith(target + QStringLiteral(": ")));
+        QVERIFY(w.set().Modified);
+    }
+
+    void openingACnFileSwitchesToCnMode()
+    {
+        LedFileContent content;
+        content.engMode = false;
+        content.rows = {{"\xd6\xd0\xce\xc4\x01", 2, 3, 1}, {"abc", 0, 5, 2}, {"", 4, 4, 0}};
+        content.bitmaps[0].fill(0x11);
+        content.bitmaps[6][3] = 0x42;
+        const QString path = Path(QStringLiteral("cn.led"));
+        QVERIFY(WriteAll(path, FormatLedFile(content)));
+
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("old"));
+        w.form.BtnStartClick();
+        w.prompts.fileNames << path;
+        w.form.BtnOpen->click();
+
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
+        QVERIFY(!w.form.EngPanel->isVisible());
+        QCOMPARE(w.edit(0)->maxLength(), 30);
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("中文") + Pictogram(1));
+        QCOMPARE(w.edit(1)->text(), QStringLiteral("abc"));
+        QCOMPARE(w.form.OpenBoxes[0]->currentIndex(), 2);
+        QCOMPARE(w.form.CloseBoxes[1]->currentIndex(), 5);
+        QCOMPARE(w.form.TurnBoxes[1]->currentIndex(), 2);
+        for (int r = 0; r < kRowCount; ++r)
+            QCOMPARE(w.rowEnabled(r), r <= 3);
+        QCOMPARE(w.edit(3)->text(), QString());
+        QCOMPARE(w.set().RowsInUse, 3);
+        QCOMPARE(w.set().RowBitmaps, content.bitmaps); // from the file, not rendered
+        QVERIFY(!w.set().Modified);
+        QVERIFY(w.prompts.messages().isEmpty());
+    }
+
+    // The file's dots are kept even where its texts would render otherwise.
+    void openedEngTextsAreNotRendered()
+    {
+        LedFileContent content;
+        content.rows = {{"AB", 0, 0, 0}};
+        const QString path = Path(QStringLiteral("dark.led"));
+        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        WindowFixture w;
+        QVERIFY(w.form.ReadLedFile(path));
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("AB"));
+        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+    }
+
+    void zeroRowCountStillLoadsTheDots()
+    {
+        LedFileContent content;
+        content.bitmaps[4].fill(0x55);
+        const QString path = Path(QStringLiteral("dots.led"));
+        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("gone"));
+        QVERIFY(w.form.ReadLedFile(path));
+        QCOMPARE(w.set().RowBitmaps, content.bitmaps);
+        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.edit(0)->text(), QString());
+    }
+
+    void badFilesLeaveTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QByteArray columns = QByteArray("0,").repeated(120) + "\r\n";
+        QTest::newRow("no lines") << QByteArray() << "%1 error!";
+        QTest::newRow("bad count") << "Row:x1Eng:0\r\n" + columns.repeated(8)
+                                   << "%1 is not a message file this program can read: line 1: ";
+        QTest::newRow("bad effect in row 2")
+            << "Row:02Eng:0\r\n00000\r\n01Ax00\r\n" + columns.repeated(8)
+            << "%1 is not a message file this program can read: line 3: ";
+        QTest::newRow("missing column line") << "Row:01Eng:0\r\n00000\r\n" + columns.repeated(7)
+                                             << "%1 is not a message file this program can read: line 10: ";
+    }
+    void badFilesLeaveTheWindowAsItWas()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        const QString path = Path(QStringLiteral("bad.led"));
+        QVERIFY(WriteAll(path, file));
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("KEEP"));
+        w.edit(1)->setText(QStringLiteral("ME"));
+        w.form.OpenBoxes[1]->setCurrentIndex(4);
+        const Snapshot before(w);
+
+        w.prompts.fileNames << path;
+        w.form.BtnOpenClick();
+        QVERIFY(Snapshot(w) == before);
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY2(w.prompts.messages()[0].startsWith(message.arg(path)), qPrintable(w.prompts.messages()[0]));
+    }
+
+    void openingAMissingFileDoesNothing()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("X"));
+        const Snapshot before(w);
+        w.prompts.fileNames << Path(QStringLiteral("nowhere.led"));
+        w.form.BtnOpenClick();
+        QVERIFY(Snapshot(w) == before);
+        QVERIFY(w.prompts.messages().isEmpty());
+    }
+
+    void closingAsksOnlyAboutUnsavedText()
+    {
+        {
+            WindowFixture w; // Clear marks the set modified, but there is no text
+            w.form.BtnClearClick();
+            QVERIFY(w.set().Modified);
+            w.form.close();
+            QCOMPARE(Questions(w.prompts, kAskToSave), 0);
+        }
+        {
+            WindowFixture w;
+            QTest::keyClicks(w.edit(0), QStringLiteral("A"));
+            w.form.close();
+            QCOMPARE(Questions(w.prompts, kAskToSave), 1);
+            QCOMPARE(w.prompts.shown.last().caption, QStringLiteral("Warring"));
+        }
+        {
+            WindowFixture w; // a picture without text is not asked about
+            w.set().RowBitmaps[0].fill(1);
+            w.set().Modified = true;
+            w.form.close();
+            QCOMPARE(Questions(w.prompts, kAskToSave), 0);
+        }
+    }
+
+    void closingRightAfterASaveOrAnOpenAsksNothing()
+    {
+        const QString path = Path(QStringLiteral("saved.led"));
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("A"));
+        w.prompts.fileNames << path;
+        w.form.BtnSaveClick();
+        w.form.close();
+        QCOMPARE(Questions(w.prompts, kAskToSave), 0);
+
+        WindowFixture other;
+        other.prompts.fileNames << path;
+        other.form.BtnOpenClick();
+        QCOMPARE(other.edit(0)->text(), QStringLiteral("A"));
+        other.form.close();
+        QCOMPARE(Questions(other.prompts, kAskToSave), 0);
+    }
+
+    void choosingAnEffectAfterAnOpenAsksOnClose()
+    {
+        LedFileContent content;
+        content.rows = {{"TEXT", 0, 0, 0}};
+        const QString path = Path(QStringLiteral("effects.led"));
+        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        WindowFixture w;
+        w.prompts.fileNames << path;
+        w.form.BtnOpenClick();
+        QVERIFY(!w.set().Modified);
+        w.form.TurnBoxes[0]->setFocus();
+        QTest::keyClick(w.form.TurnBoxes[0], Qt::Key_Down); // a user's choice
+        QCOMPARE(w.form.TurnBoxes[0]->currentIndex(), 1);
+        QVERIFY(w.set().Modified);
+        w.prompts.answers << true;
+        w.prompts.fileNames << Path(QStringLiteral("effects2.led"));
+        w.form.close();
+        QCOMPARE(Questions(w.prompts, kAskToSave), 1);
+        QVERIFY(ReadAll(Path(QStringLiteral("effects2.led"))).contains("\r\n04TEXT001\r\n"));
+    }
+
+    void effectChangesInLaterRowsCountAsChanges()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("A"));
+        w.set().Modified = false;
+        w.form.OpenBoxes[1]->setFocus();
+        QTest::keyClick(w.form.OpenBoxes[1], Qt::Key_Down);
+        QVERIFY(w.set().Modified);
+    }
+
+    void clearResetsTheSet()
+    {
+        WindowFixture w;
+        w.form.SetCnMode();
+        w.edit(0)->setText(QStringLiteral("one"));
+        w.edit(1)->setText(QStringLiteral("two"));
+        w.set().RowBitmaps[0].fill(0x7F);
+        w.set().RowBitmaps[5].fill(0x01);
+        w.form.BtnStartClick();
+        w.form.DisplayTimerTimer();
+        w.set().Modified = false;
+
+        w.form.BtnClear->click();
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
+        for (int r = 0; r < kRowCount; ++r) {
+            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+            QCOMPARE(w.edit(r)->text(), QString());
+            QCOMPARE(w.rowEnabled(r), r == 0);
+        }
+        QVERIFY(!w.set().EngMode); // the mode stays
+        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.set().CurrentRow, 0);
+        QVERIFY(w.set().Modified);
+        QVERIFY(w.edit(0)->hasFocus());
+        QCOMPARE(w.edit(0)->cursorPosition(), 0);
+    }
+
+    void switchingToTheCurrentModeDoesNothing()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("stay"));
+        w.edit(1)->setFocus();
+        const Snapshot before(w);
+        w.form.BtnEngClick();
+        QVERIFY(Snapshot(w) == before);
+        QVERIFY(w.prompts.shown.isEmpty());
+        QVERIFY(w.edit(1)->hasFocus());
+    }
+
+    void switchingModesAsksAboutUnsavedTextThenResets_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void switchingModesAsksAboutUnsavedTextThenResets()
+    {
+        QFETCH(bool, answer);
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("text"));
+        w.prompts.answers << answer;
+        w.prompts.fileNames << Path(QStringLiteral("switch.led"));
+        w.form.BtnCnClick();
+        QCOMPARE(Questions(w.prompts, kAskToSave), 1);
+        QCOMPARE(QFile::exists(Path(QStringLiteral("switch.led"))), answer);
+        if (answer) // saved in the mode it was written in
+            QVERIFY(ReadAll(Path(QStringLiteral("switch.led"))).startsWith("Row:01Eng:1"));
+        QFile::remove(Path(QStringLiteral("switch.led")));
+        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.edit(0)->text(), QString());
+        QCOMPARE(w.set().CurrentRow, 0);
+    }
+
+    void exitAsksAndCloses()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("bye"));
+        w.form.BtnStartClick();
+        w.form.BtnExit->click();
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        QCOMPARE(Questions(w.prompts, kAskToSave), 1);
+        QVERIFY(!w.form.isVisible());
+    }
+};
+
+VORTIGRAM_TEST_CLASS(FileCommandsTest);
+#include "tst_filecommands.moc"
