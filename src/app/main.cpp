@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     try {
         TMainForm MainForm(prompts);
         prompts.setParentWidget(&MainForm);
-        TEditForm EditForm(&MainForm);
+        TEditForm EditForm(MainForm, prompts, &MainForm);
+        MainForm.setEditForm(&EditForm);
         MainForm.show();
         VortigramApplication::exec();
         prompts.setParentWidget(nullptr);

@@ -1,9 +1,185 @@
 #include "editor/editform.h"
 
-TEditForm::TEditForm(QWidget *parent)
+#include "editor/editorhost.h"
+#include "editor/imagecanvas.h"
+#include "model/userprompts.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kImageSize = 500;
+
+} // namespace
+
+TEditForm::TEditForm(EditorHost &host, UserPrompts &prompts, QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
+    , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("EditForm"));
     setWindowTitle(QStringLiteral("Editor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(622, 526);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    MainPanel = new QFrame(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setGeometry(8, 8, 508, 508);
+    MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    MainPanel->setLineWidth(2);
+    MainImage = new ImageCanvas(QSize(kImageSize, kImageSize), MainPanel);
+    MainImage->setObjectName(QStringLiteral("MainImage"));
+    MainImage->move(5, 5);
+    MainImage->setMouseTracking(true); // moves arrive even between press and release elsewhere
+    MainImage->installEventFilter(this);
+
+    OkBtn = new QPushButton(QStringLiteral("Ok"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setGeometry(539, 272, 75, 25);
+    connect(OkBtn, &QPushButton::clicked, this, &TEditForm::OkBtnClick);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(539, 320, 75, 25);
+    connect(CancelBtn, &QPushButton::clicked, this, &TEditForm::CancelBtnClick);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Angle:"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(535, 8, 79, 169);
+    const char *captions[] = {"0", "90", "180", "270"};
+    const int tops[] = {33, 65, 96, 128};
+    for (int tag = 0; tag < 4; ++tag) {
+        auto *button = new QRadioButton(QString::fromLatin1(captions[tag]), GroupBox1);
+        button->setObjectName(QStringLiteral("AngleRB%1").arg(tag + 1));
+        button->setProperty("Tag", tag);
+        button->move(23, tops[tag]);
+        button->resize(button->sizeHint());
+        connect(button, &QRadioButton::clicked, this, [this, button] { AngleRB1Click(button); });
+        AngleRBs[tag] = button;
+    }
+    AngleRBs[0]->setChecked(true);
+
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+const RowBitmap &TEditForm::storedRow() const
+{
+    MessageSet &set = m_host.messageSet();
+    return set.RowBitmaps[static_cast<size_t>(set.WorkRow)];
+}
+
+void TEditForm::LoadWorkRow()
+{
+    EditBuffer = ReversedRow(storedRow());
+    DrawEditor();
+}
+
+void TEditForm::DrawEditor()
+{
+    ::DrawEditor(MainImage->image(), EditBuffer);
+    MainImage->update();
+}
+
+void TEditForm::HitCell(HitMode mode, int x, int y)
+{
+    ::HitCell(EditBuffer, mode, x, y, MainImage->width());
+}
+
+void TEditForm::RotatePicture(int quarterTurns)
+{
+    EditBuffer = ::RotatePicture(storedRow(), quarterTurns);
+}
+
+bool TEditForm::StoreEdit()
+{
+    MessageSet &set = m_host.messageSet();
+    set.RowBitmaps[static_cast<size_t>(set.WorkRow)] = StoredRow(EditBuffer);
+    return !IsEmptyRow(set.RowBitmaps[static_cast<size_t>(set.WorkRow)]);
+}
+
+bool TEditForm::EditChanged() const
+{
+    return ::EditChanged(EditBuffer, storedRow());
+}
+
+void TEditForm::OkBtnClick()
+{
+    if (StoreEdit()) {
+        MessageSet &set = m_host.messageSet();
+        if (set.WorkRow < kRowCount - 1)
+            m_host.EnableRow(set.WorkRow + 1);
+        set.RowsInUse = std::max(set.RowsInUse, set.WorkRow + 1);
+    }
+    accept();
+}
+
+void TEditForm::CancelBtnClick()
+{
+    if (EditChanged()
+        && m_prompts.askOkCancel(QStringLiteral("Data has been changed, the need to save?"),
+                                 QStringLiteral("Data archiving")))
+        StoreEdit(); // kept, but without opening the next row or counting it
+    reject();
+}
+
+void TEditForm::AngleRB1Click(QRadioButton *sender)
+{
+    RotatePicture(sender->property("Tag").toInt());
+    DrawEditor();
+}
+
+void TEditForm::MainImageMouseDown(int x, int y)
+{
+    MouseHeld = true;
+    HitCell(HitMode::Toggle, x, y);
+    DrawEditor();
+}
+
+void TEditForm::MainImageMouseMove(int x, int y)
+{
+    if (!MouseHeld)
+        return;
+    HitCell(HitMode::Paint, x, y);
+    DrawEditor();
+}
+
+void TEditForm::MainImageMouseUp()
+{
+    MouseHeld = false;
+}
+
+bool TEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MainImage) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            MainImageMouseDown(at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            MainImageMouseMove(at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            MainImageMouseUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include "editor/editform.h"
 #include "editor/imagecanvas.h"
 #include "model/effects.h"
 #include "model/inputmode.h"
@@ -138,6 +139,7 @@ void TMainForm::BuildLayout()
     BtnExit = Place(new QPushButton(GroupBox4), "BtnExit", 87, 143, 75, 25);
     connect(BtnStart, &QPushButton::clicked, this, &TMainForm::BtnStartClick);
     connect(BtnStop, &QPushButton::clicked, this, &TMainForm::BtnStopClick);
+    connect(BtnEditor, &QPushButton::clicked, this, &TMainForm::BtnEditorClick);
     connect(BtnClear, &QPushButton::clicked, this, &TMainForm::BtnClearClick);
     connect(BtnOpen, &QPushButton::clicked, this, &TMainForm::BtnOpenClick);
     connect(BtnSave, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
@@ -303,6 +305,31 @@ void TMainForm::SetUpMode(InputMode mode)
 
     EngPanel->setVisible(mode == InputMode::Eng);
     WritePaletteCaptions(mode);
+}
+
+void TMainForm::EnableRow(int row)
+{
+    SetRowEnabled(row, true);
+}
+
+void TMainForm::setEditForm(TEditForm *form)
+{
+    m_editForm = form;
+}
+
+void TMainForm::BtnEditorClick()
+{
+    if (!m_editForm)
+        return;
+    m_set.WorkRow = m_set.CurrentRow;
+    // A text row whose dots were never rendered (always so in Cn mode)
+    // opens showing its text.
+    const RowText text = ToRowText(RowEdits[m_set.WorkRow]->text());
+    if (IsEmptyRow(m_set.RowBitmaps[m_set.WorkRow]) && !text.isEmpty())
+        RenderRow(m_set, text, m_glyphs);
+    m_editForm->LoadWorkRow();
+    // The preview goes on playing behind the dialog.
+    m_editForm->exec();
 }
 
 void TMainForm::SetRowEnabled(int row, bool enabled)

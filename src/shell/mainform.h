@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/editorhost.h"
 #include "model/glyphfile.h"
 #include "model/messageset.h"
 #include "preview/previewanimation.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -23,7 +25,9 @@ class UserPrompts;
 // The main window. It owns the message set and every control of the rows;
 // a row's text and effect choices live only in its controls, reached by
 // row index through the five row tables.
-class TMainForm : public QWidget
+class TEditForm;
+
+class TMainForm : public QWidget, public EditorHost
 {
     Q_OBJECT
 
@@ -31,8 +35,15 @@ public:
     explicit TMainForm(UserPrompts &prompts, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    MessageSet &messageSet() { return m_set; }
+    MessageSet &messageSet() override { return m_set; }
     const MessageSet &messageSet() const { return m_set; }
+
+    // Opens the label, edit and lists of a row for input.
+    void EnableRow(int row) override;
+
+    // The picture editor that BtnEditor opens; made after the window.
+    void setEditForm(TEditForm *form);
+    void BtnEditorClick();
 
     // Input modes: put the window into a mode and reset all eight rows.
     void SetEngMode();
@@ -138,4 +149,5 @@ private:
     GlyphFile m_glyphs;
     MessageSet m_set;
     PreviewState m_preview;
+    QPointer<TEditForm> m_editForm;
 };

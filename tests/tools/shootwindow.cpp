@@ -1,13 +1,14 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
 
 #include "app/application.h"
 #include "app/fontinstall.h"
+#include "editor/editform.h"
 #include "model/messageset.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -48,11 +49,24 @@ int main(int argc, char **argv)
             window.DisplayTimerTimer();
         window.DisplayTimer->stop();
     }
-    window.show();
+    TEditForm editor(window, prompts, &window);
+    QWidget *shown = &window;
+    if (state == QLatin1String("editor")) {
+        // Row 1 as text, then a smile drawn by hand around 6 o'clock, as
+        // clicks on the grid would draw it.
+        window.RowEdits[0]->setText(QStringLiteral("HI"));
+        window.messageSet().WorkRow = 0;
+        editor.LoadWorkRow();
+        for (const QPoint at : {QPoint(262, 402), QPoint(244, 478), QPoint(450, 242), QPoint(113, 254)})
+            editor.MainImageMouseDown(at.x(), at.y());
+        editor.MainImageMouseUp();
+        shown = &editor;
+    }
+    shown->show();
 
     int status = 1;
     QTimer::singleShot(800, &app, [&] {
-        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        const QPixmap shot = shown->screen()->grabWindow(shown->winId());
         status = shot.save(out) ? 0 : 1;
         QApplication::quit();
     });

@@ -1,0 +1,98 @@
+#include "editor/polargrid.h"
+
+#include "preview/fangeometry.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+std::optional<GridCell> CellAt(int x, int y, int width)
+{
+    const double dx = x - width / 2;
+    const double dy = y - width / 2;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r > kEditorOuterRadius + 1 || r < kEditorInnerRadius - 1)
+        return std::nullopt;
+
+    // phi runs clockwise on the screen from 3 o'clock; columns run
+    // counter-clockwise from 6 o'clock.
+    constexpr double pi = std::numbers::pi;
+    double phi = std::atan2(dy, dx);
+    if (phi < 0)
+        phi += 2 * pi;
+    const int column = phi <= pi / 2 ? static_cast<int>(std::trunc(30 - phi * 60 / pi))
+                                     : 119 - static_cast<int>(std::trunc((phi - pi / 2) * 60 / pi));
+    const int led = 6 - static_cast<int>(std::trunc((kEditorOuterRadius - r) / kEditorRingWidth));
+    if (led < 0)
+        return std::nullopt;
+    return GridCell{column, led};
+}
+
+void HitCell(PictureBuffer &buffer, HitMode mode, int x, int y, int width)
+{
+    const std::optional<GridCell> cell = CellAt(x, y, width);
+    if (!cell)
+        return;
+    quint8 &column = buffer[static_cast<size_t>(cell->column)];
+    const auto bit = static_cast<quint8>(1u << cell->led);
+    if (mode == HitMode::Toggle && (column & bit))
+        column = static_cast<quint8>(column & ~bit);
+    else
+        column = static_cast<quint8>(column | bit);
+}
+
+PictureBuffer ReversedRow(const RowBitmap &row)
+{
+    PictureBuffer buffer;
+    std::reverse_copy(row.begin(), row.end(), buffer.begin());
+    return buffer;
+}
+
+PictureBuffer RotatePicture(const RowBitmap &stored, int quarterTurns)
+{
+    const PictureBuffer unturned = ReversedRow(stored);
+    const int shift = 30 * quarterTurns;
+    PictureBuffer turned;
+    for (int k = 0; k < kColumnCount; ++k)
+        turned[static_cast<size_t>(((k + shift) % kColumnCount + kColumnCount) % kColumnCount)] =
+            unturned[static_cast<size_t>(k)];
+    return turned;
+}
+
+RowBitmap StoredRow(const PictureBuffer &buffer)
+{
+    RowBitmap row;
+    std::reverse_copy(buffer.begin(), buffer.end(), row.begin());
+    return row;
+}
+
+bool EditChanged(const PictureBuffer &buffer, const RowBitmap &stored)
+{
+    return StoredRow(buffer) != stored;
+}
+
+void DrawEditor(QPaintDevice &device, const PictureBuffer &buffer)
+{
+    const int w = device.width();
+    const QSize area(w, w);
+    QPainter painter(&device);
+    painter.fillRect(QRect(0, 0, device.width(), device.height()), Qt::white);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::white);
+    for (int j = 1; j <= 8; ++j) // largest first, so each leaves only its rim
+        painter.drawEllipse(QRect(QPoint(15 * j, 15 * j), QPoint(w - 15 * j - 1, w - 15 * j - 1)));
+
+    painter.setBrush(Qt::red);
+    for (int k = 0; k < kColumnCount; ++k) {
+        painter.drawLine(SpokePoint(k, kEditorInnerRadius, area), SpokePoint(k, kEditorOuterRadius, area));
+        for (int led = 0; led < 7; ++led) {
+            if (!(buffer[static_cast<size_t>(k)] & (1u << led)))
+                continue;
+            const int inner = kEditorInnerRadius + kEditorRingWidth * led;
+            const auto corners = SectorCorners(k, inner, inner + kEditorRingWidth, area);
+            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+        }
+    }
+}

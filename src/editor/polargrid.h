@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/messageset.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+class QPaintDevice;
+
+// The picture editor's working copy of a row, in display order like the
+// fan preview: byte k is display column k (row column 119 - k), bit i is
+// LED i.
+using PictureBuffer = std::array<quint8, kColumnCount>;
+
+// The editor's rings: LED i lies between radius 130 + 15 i and 145 + 15 i.
+inline constexpr int kEditorInnerRadius = 130;
+inline constexpr int kEditorRingWidth = 15;
+inline constexpr int kEditorOuterRadius = kEditorInnerRadius + 7 * kEditorRingWidth;
+
+enum class HitMode : quint8 {
+    Toggle = 0, // a press: a lit cell goes dark, a dark one lights
+    Paint = 1,  // a drag: every cell passed lights
+};
+
+struct GridCell
+{
+    int column;
+    int led;
+};
+
+// The cell under pixel (x, y) of a square picture `width` wide, or none
+// outside the rings. The whole cell just above the 3 o'clock spoke belongs
+// to column 30, the column drawn there.
+std::optional<GridCell> CellAt(int x, int y, int width);
+
+// Changes at most one bit of buffer: the cell under (x, y).
+void HitCell(PictureBuffer &buffer, HitMode mode, int x, int y, int width);
+
+PictureBuffer ReversedRow(const RowBitmap &row);
+
+// The stored row turned counter-clockwise on the screen by quarter turns
+// (30 columns each). Always from the stored row, so choosing 0 brings the
+// stored picture back.
+PictureBuffer RotatePicture(const RowBitmap &stored, int quarterTurns);
+
+// The row the buffer holds, in row order.
+RowBitmap StoredRow(const PictureBuffer &buffer);
+
+bool EditChanged(const PictureBuffer &buffer, const RowBitmap &stored);
+
+// White ground, eight black circles, 120 spokes, and a red cell with a
+// black outline for every lit LED.
+void DrawEditor(QPaintDevice &device, const PictureBuffer &buffer);
