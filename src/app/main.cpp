@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/fontinstall.h"
+#include "device/hidapiplatform.h"
 #include "editor/editform.h"
 #include "model/messageset.h"
 #include "shell/mainform.h"
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(kApplicationTitle);
     try {
-        TMainForm MainForm(prompts);
+        HidapiPlatform platform;
+        TMainForm MainForm(prompts, platform);
         prompts.setParentWidget(&MainForm);
         TEditForm EditForm(MainForm, prompts, &MainForm);
         MainForm.setEditForm(&EditForm);

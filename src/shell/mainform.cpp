@@ -72,16 +72,17 @@ int Tag(const QObject *object)
 
 } // namespace
 
-TMainForm::TMainForm(UserPrompts &prompts, QWidget *parent)
+TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_glyphs(prompts)
+    , m_link(platform, prompts)
 {
     BuildLayout();
 
     // The row tables are filled by BuildLayout, in row order.
     m_set.SuppressRowChange = false;
-    USBStatusPanels[1]->setText(QStringLiteral("USB Disconnect."));
+    StartLink();
     SetEngMode();
     m_set.CurrentRow = 0;
     m_set.Modified = false;
@@ -140,6 +141,7 @@ void TMainForm::BuildLayout()
     connect(BtnStart, &QPushButton::clicked, this, &TMainForm::BtnStartClick);
     connect(BtnStop, &QPushButton::clicked, this, &TMainForm::BtnStopClick);
     connect(BtnEditor, &QPushButton::clicked, this, &TMainForm::BtnEditorClick);
+    connect(BtnSend, &QPushButton::clicked, this, &TMainForm::BtnSendClick);
     connect(BtnClear, &QPushButton::clicked, this, &TMainForm::BtnClearClick);
     connect(BtnOpen, &QPushButton::clicked, this, &TMainForm::BtnOpenClick);
     connect(BtnSave, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
@@ -180,6 +182,8 @@ void TMainForm::BuildLayout()
     USBTimer = new QTimer(this);
     USBTimer->setObjectName(QStringLiteral("USBTimer"));
     USBTimer->setInterval(5);
+    USBTimer->setTimerType(Qt::PreciseTimer);
+    connect(USBTimer, &QTimer::timeout, this, &TMainForm::USBTimerTimer);
 }
 
 void TMainForm::BuildRows(QWidget *rowArea)

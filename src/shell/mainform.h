@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/fanlink.h"
 #include "editor/editorhost.h"
 #include "model/glyphfile.h"
 #include "model/messageset.h"
@@ -25,6 +26,7 @@ class UserPrompts;
 // The main window. It owns the message set and every control of the rows;
 // a row's text and effect choices live only in its controls, reached by
 // row index through the five row tables.
+class HidPlatform;
 class TEditForm;
 
 class TMainForm : public QWidget, public EditorHost
@@ -32,7 +34,7 @@ class TMainForm : public QWidget, public EditorHost
     Q_OBJECT
 
 public:
-    explicit TMainForm(UserPrompts &prompts, QWidget *parent = nullptr);
+    TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     MessageSet &messageSet() override { return m_set; }
@@ -77,6 +79,17 @@ public:
     // Loads the file into the window; false, with the window untouched and
     // the user told why, when it cannot.
     bool ReadLedFile(const QString &path);
+
+    // The download to the fan.
+    void BtnSendClick();
+    void BuildDownloadImage();
+    void SendFirstReport();
+    // False, with the transfer ended, when the fan was not there to take it.
+    bool SendNextReport();
+    void USBTimerTimer();
+    FanLink &link() { return m_link; }
+    const QByteArray &downloadImage() const { return DownloadImage; }
+    int sentCount() const { return SentCount; }
 
     // Housekeeping commands.
     void BtnClearClick();
@@ -144,10 +157,16 @@ private:
     void WritePaletteCaptions(InputMode mode);
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
     void SwitchMode(InputMode mode);
+    void StartLink();
+    void SendPiece();
 
     UserPrompts &m_prompts;
     GlyphFile m_glyphs;
     MessageSet m_set;
     PreviewState m_preview;
+    FanLink m_link;
+    QByteArray DownloadImage;
+    Report OutputReport{};
+    int SentCount = 0;
     QPointer<TEditForm> m_editForm;
 };

@@ -126,6 +126,7 @@ void TMainForm::BtnClearClick()
 void TMainForm::BtnExitClick()
 {
     BtnStopClick();
+    m_link.StopReader();
     close();
 }
 

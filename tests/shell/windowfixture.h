@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/virtualhid.h"
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
@@ -16,7 +17,7 @@ struct WindowFixture
 {
     WindowFixture()
         : glyphs(prompts)
-        , form(prompts)
+        , form(prompts, platform)
     {
         form.show();
         exposed = QTest::qWaitForWindowExposed(&form);
@@ -35,6 +36,7 @@ struct WindowFixture
     // What the row's dots are for a text, from the glyph file the window uses.
     RowBitmap rendered(const QByteArray &text) { return RasteriseText(text, glyphs); }
 
+    VirtualHidPlatform platform; // no devices unless a test plugs some in
     ScriptedPrompts prompts;
     GlyphFile glyphs;
     TMainForm form;

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/fontinstall.h"
+#include "device/virtualhid.h"
 #include "editor/editform.h"
 #include "model/messageset.h"
 #include "model/rowtext.h"
@@ -32,7 +33,8 @@ int main(int argc, char **argv)
 
     const FontInstallation font;
     QtUserPrompts prompts;
-    TMainForm window(prompts);
+    VirtualHidPlatform platform;
+    TMainForm window(prompts, platform);
     if (state == QLatin1String("cn")) {
         window.SetCnMode();
         window.RowEdits[0]->setText(QStringLiteral("中文 Cn ") + DisplayText(1) + DisplayText(17));

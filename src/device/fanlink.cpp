@@ -1,0 +1,147 @@
+#include "device/fanlink.h"
+
+#include "device/hidplatform.h"
+#include "device/readerthread.h"
+#include "model/messageset.h"
+#include "model/userprompts.h"
+
+namespace {
+
+constexpr int kWriteLimitMs = 100;
+const QString kWriterCaption = QStringLiteral("Tramonvale");
+
+} // namespace
+
+FanLink::FanLink(HidPlatform &platform, UserPrompts &prompts, QObject *parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_prompts(prompts)
+{
+}
+
+FanLink::~FanLink()
+{
+    StopReader();
+}
+
+void FanLink::CloseChannels()
+{
+    m_state.readChannel.replace(nullptr);
+    m_write.reset();
+}
+
+bool FanLink::FindFan()
+{
+    CloseChannels();
+    for (const HidDeviceInfo &device : m_platform.enumerate()) {
+        if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
+            continue;
+        // The first fan found is the one used, even when a second is attached.
+        m_devicePath = device.path;
+        QString error;
+        bool denied = false;
+        std::unique_ptr<HidChannel> reader = m_platform.open(device.path, HidAccess::Read, &error, &denied);
+        std::unique_ptr<HidChannel> writer;
+        if (reader)
+            writer = m_platform.open(device.path, HidAccess::Write, &error, &denied);
+        if (!reader || !writer) {
+            // Listed but not ours to open: say what to do, once.
+            if (denied && m_accessAdvice.isEmpty()) {
+                m_accessAdvice = QStringLiteral("The fan is plugged in, but this user may not use it: "
+                                                "run %1, then plug it in again.")
+                                     .arg(kUdevRuleCommand);
+                emit accessProblem(m_accessAdvice);
+            }
+            return false;
+        }
+        m_write = std::move(writer);
+        m_state.readChannel.replace(std::move(reader)); // a waiting read moves to the new channel
+        m_state.connected.store(true);
+        if (!m_accessAdvice.isEmpty()) {
+            m_accessAdvice.clear();
+            emit accessProblem(QString());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool FanLink::OpenFan()
+{
+    if (!FindFan())
+        return false;
+    m_inputReportLength = kFanReportLength;
+    m_outputReportLength = kFanReportLength;
+    return true;
+}
+
+bool FanLink::RegisterFanNotification()
+{
+    connect(&m_platform, &HidPlatform::deviceArrived, this, &FanLink::HandleArrival, Qt::UniqueConnection);
+    connect(&m_platform, &HidPlatform::deviceRemoved, this, &FanLink::HandleRemoval, Qt::UniqueConnection);
+    return m_platform.startMonitoring();
+}
+
+void FanLink::ShowState(bool connected)
+{
+    emit stateShown(connected ? QStringLiteral("USB Connected.") : QStringLiteral("USB Disconnect."));
+}
+
+void FanLink::HandleArrival()
+{
+    if (m_state.connected.load())
+        return;
+    ShowState(OpenFan());
+}
+
+void FanLink::HandleRemoval()
+{
+    if (FindFan())
+        return; // some other device went; the fan is still here
+    m_state.connected.store(false);
+    ShowState(false);
+    StopReader();
+    CloseChannels();
+    emit fanLost();
+}
+
+bool FanLink::WriteReport(const Report &report)
+{
+    if (!FindFan() || !m_write)
+        return false;
+    const Report framed = HidWriteBuffer(report);
+    const int length = std::min(m_outputReportLength, kFanReportLength) - 1;
+    switch (m_write->write(framed.data() + 1, length, kWriteLimitMs)) {
+    case HidWriteResult::Written:
+        break;
+    case HidWriteResult::Refused:
+        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:ERROR_IO_PENDING"), kWriterCaption);
+        break;
+    case HidWriteResult::Incomplete:
+        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:WAIT_OBJECT_0"), kWriterCaption);
+        break;
+    case HidWriteResult::TimedOut:
+        m_prompts.showMessage(QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT"), kWriterCaption);
+        break;
+    case HidWriteResult::Failed:
+        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:default"), kWriterCaption);
+        break;
+    }
+    return true;
+}
+
+void FanLink::StartReader()
+{
+    StopReader();
+    m_reader = std::make_unique<CReadDataThread>(m_state, m_inputReportLength, this);
+    m_reader->start();
+}
+
+void FanLink::StopReader()
+{
+    if (!m_reader)
+        return;
+    m_reader->requestInterruption();
+    m_reader->wait();
+    m_reader.reset();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "device/hidframing.h"
+#include "device/linkstate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class CReadDataThread;
+class HidPlatform;
+class UserPrompts;
+
+inline constexpr quint16 kFanVendorId = 0x0C45;
+inline constexpr quint16 kFanProductId = 0x7701;
+inline constexpr int kFanReportLength = 9;
+
+// The link to the fan: finding and opening it, following its arrival and
+// removal, writing reports and running the reader of its answers. Lives on
+// the user-interface thread; only the reader thread runs elsewhere, and it
+// touches nothing but SharedLinkState.
+class FanLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    FanLink(HidPlatform &platform, UserPrompts &prompts, QObject *parent = nullptr);
+    ~FanLink() override;
+
+    // Looks for the first fan among the present HID interfaces and opens
+    // its read and write channels; the old channels are closed first. True
+    // when both channels are open.
+    bool FindFan();
+    // FindFan at start-up and on arrival; sets the report lengths.
+    bool OpenFan();
+    bool RegisterFanNotification();
+    void HandleArrival();
+    void HandleRemoval();
+
+    // Searches for the fan and writes one report to it. False when no fan
+    // was found to write to; write errors are shown to the user and count
+    // as written, as the transfer keeps waiting for an answer.
+    bool WriteReport(const Report &report);
+
+    void StartReader();
+    void StopReader();
+    bool readerRunning() const { return m_reader != nullptr; }
+
+    bool Connected() const { return m_state.connected.load(); }
+    const QString &DevicePath() const { return m_devicePath; }
+    int InputReportLength() const { return m_inputReportLength; }
+    int OutputReportLength() const { return m_outputReportLength; }
+    bool hasChannels() const { return m_state.readChannel.current().channel && m_write; }
+
+    InputReportBuffer &InputReport() { return m_state.inputReport; }
+
+    // Says how to give this user access to the fan, or empty.
+    const QString &accessAdvice() const { return m_accessAdvice; }
+
+signals:
+    // The link state to show: "USB Connected." or "USB Disconnect.".
+    void stateShown(const QString &text);
+    // The fan is attached but may not be opened: what to do about it.
+    void accessProblem(const QString &advice);
+    // The fan went away; a transfer in progress cannot go on.
+    void fanLost();
+
+private:
+    void CloseChannels();
+    void ShowState(bool connected);
+
+    HidPlatform &m_platform;
+    UserPrompts &m_prompts;
+    SharedLinkState m_state;
+    std::unique_ptr<HidChannel> m_write;
+    std::unique_ptr<CReadDataThread> m_reader;
+    QString m_devicePath;
+    QString m_accessAdvice;
+    int m_inputReportLength = 0;
+    int m_outputReportLength = 0;
+};
+
+// The command that lets logged-in users open the fan, for the advice.
+inline const QString kUdevRuleCommand = QStringLiteral("sudo tools/install-udev-rule");

@@ -1,0 +1,134 @@
+#include "device/hidapiplatform.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <hidapi.h>
+#include <libudev.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString WideToQString(const wchar_t *text)
+{
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+// One hidapi handle. Reads and writes go straight to the hidraw node;
+// hidraw queues every input report for each open handle, so a report
+// answering a write is waiting on a handle opened before that write.
+class HidapiChannel : public HidChannel
+{
+public:
+    explicit HidapiChannel(hid_device *device)
+        : m_device(device)
+    {
+    }
+    ~HidapiChannel() override { hid_close(m_device); }
+
+    int read(unsigned char *data, int size, int timeoutMs) override
+    {
+        return hid_read_timeout(m_device, data, static_cast<size_t>(size), timeoutMs);
+    }
+
+    // A hidraw write hands the report to the kernel, which finishes it or
+    // gives up by its own limit; it cannot be cancelled from here, so the
+    // time limit is not enforced.
+    HidWriteResult write(const unsigned char *data, int size, int) override
+    {
+        // hidapi takes the report ID first; the fan's reports have none.
+        unsigned char framed[1 + kHidReportDataSize] = {0};
+        const int length = std::min(size, kHidReportDataSize);
+        std::memcpy(framed + 1, data, static_cast<size_t>(length));
+        const int written = hid_write(m_device, framed, static_cast<size_t>(length + 1));
+        if (written < 0)
+            return HidWriteResult::Refused;
+        return written < length + 1 ? HidWriteResult::Incomplete : HidWriteResult::Written;
+    }
+
+private:
+    hid_device *m_device;
+};
+
+} // namespace
+
+HidapiPlatform::HidapiPlatform(QObject *parent)
+    : HidPlatform(parent)
+{
+    hid_init();
+}
+
+HidapiPlatform::~HidapiPlatform()
+{
+    delete m_notifier;
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
+    if (m_udev)
+        udev_unref(m_udev);
+    hid_exit();
+}
+
+QList<HidDeviceInfo> HidapiPlatform::enumerate()
+{
+    QList<HidDeviceInfo> list;
+    hid_device_info *all = hid_enumerate(0, 0);
+    for (const hid_device_info *d = all; d; d = d->next)
+        list.append({d->vendor_id, d->product_id, QFile::decodeName(d->path)});
+    hid_free_enumeration(all);
+    return list;
+}
+
+std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess, QString *error,
+                                                 bool *permissionDenied)
+{
+    const QByteArray node = QFile::encodeName(path);
+    if (::access(node.constData(), R_OK | W_OK) != 0) {
+        const int cause = errno;
+        if (permissionDenied)
+            *permissionDenied = cause == EACCES || cause == EPERM;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(cause));
+        return nullptr;
+    }
+    hid_device *device = hid_open_path(node.constData());
+    if (!device) {
+        if (error)
+            *error = WideToQString(hid_error(nullptr));
+        return nullptr;
+    }
+    return std::make_unique<HidapiChannel>(device);
+}
+
+bool HidapiPlatform::startMonitoring()
+{
+    if (m_notifier)
+        return true;
+    m_udev = udev_new();
+    if (!m_udev)
+        return false;
+    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0
+        || udev_monitor_enable_receiving(m_monitor) < 0)
+        return false;
+    const int fd = udev_monitor_get_fd(m_monitor);
+    if (fd < 0)
+        return false;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    connect(m_notifier, &QSocketNotifier::activated, this, &HidapiPlatform::drainMonitor);
+    return true;
+}
+
+void HidapiPlatform::drainMonitor()
+{
+    while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
+        const char *action = udev_device_get_action(device);
+        if (action && std::strcmp(action, "add") == 0)
+            emit deviceArrived();
+        else if (action && std::strcmp(action, "remove") == 0)
+            emit deviceRemoved();
+        udev_device_unref(device);
+    }
+}

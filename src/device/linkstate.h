@@ -1,0 +1,92 @@
+#pragma once
+
+#include "device/hidframing.h"
+#include "device/hidplatform.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// What the user-interface thread and the reader thread share, each piece
+// with its own lock, so neither ever sees half a report or a channel being
+// torn down under it.
+
+// The fan's latest input report. The reader stores whole reports; the
+// sending step marks byte 1 with 0xFF, which stays until a newer report
+// arrives.
+class InputReportBuffer
+{
+public:
+    Report snapshot() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_report;
+    }
+    void store(const unsigned char *data, std::size_t length)
+    {
+        std::lock_guard lock(m_mutex);
+        StoreHidRead(m_report, data, length);
+    }
+    void markSent()
+    {
+        std::lock_guard lock(m_mutex);
+        m_report[1] = 0xFF;
+    }
+    void clearReportId()
+    {
+        std::lock_guard lock(m_mutex);
+        m_report[0] = 0;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    Report m_report{};
+};
+
+// The read channel. A search replaces it; the reader holds its own
+// reference for the length of a read, so a replaced channel closes only
+// when no read uses it any more, and the generation tells the reader to
+// leave a wait on the old one.
+class ReadChannelSlot
+{
+public:
+    struct Current
+    {
+        std::shared_ptr<HidChannel> channel;
+        unsigned long generation;
+    };
+
+    Current current() const
+    {
+        std::lock_guard lock(m_mutex);
+        return {m_channel, m_generation};
+    }
+    unsigned long generation() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_generation;
+    }
+    void replace(std::shared_ptr<HidChannel> channel)
+    {
+        std::shared_ptr<HidChannel> old;
+        {
+            std::lock_guard lock(m_mutex);
+            old = std::exchange(m_channel, std::move(channel));
+            ++m_generation;
+        }
+        // old closes here, outside the lock, unless a read still holds it.
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<HidChannel> m_channel;
+    unsigned long m_generation = 0;
+};
+
+struct SharedLinkState
+{
+    std::atomic<bool> connected{false};
+    ReadChannelSlot readChannel;
+    InputReportBuffer inputReport;
+};

@@ -1,0 +1,269 @@
+#include "device/fanlink.h"
+#include "device/readerthread.h"
+#include "device/virtualhid.h"
+#include "support/scriptedprompts.h"
+#include "support/testregistry.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::shared_ptr<VirtualHidDevice> OtherDevice(const QString &path = QStringLiteral("/dev/other"))
+{
+    return std::make_shared<VirtualHidDevice>(0x046D, 0xC52B, path);
+}
+
+Report Piece(std::initializer_list<int> bytes)
+{
+    Report report{};
+    int i = 1;
+    for (int b : bytes)
+        report[static_cast<size_t>(i++)] = static_cast<unsigned char>(b);
+    return report;
+}
+
+struct LinkFixture
+{
+    LinkFixture()
+        : link(platform, prompts)
+        , shown(&link, &FanLink::stateShown)
+        , advice(&link, &FanLink::accessProblem)
+        , lost(&link, &FanLink::fanLost)
+    {
+        link.RegisterFanNotification();
+    }
+
+    VirtualHidPlatform platform;
+    ScriptedPrompts prompts;
+    FanLink link;
+    QSignalSpy shown;
+    QSignalSpy advice;
+    QSignalSpy lost;
+};
+
+QString LastShown(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+}
+
+} // namespace
+
+class FanLinkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noFanNoLink()
+    {
+        LinkFixture f;
+        f.platform.plug(OtherDevice(), false);
+        QVERIFY(!f.link.OpenFan());
+        QVERIFY(!f.link.Connected());
+        QCOMPARE(f.link.InputReportLength(), 0);
+        QCOMPARE(f.platform.openChannels(), 0);
+    }
+
+    void firstFanIsTheOneUsed()
+    {
+        LinkFixture f;
+        f.platform.plug(OtherDevice(), false);
+        f.platform.plug(std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-a")), false);
+        f.platform.plug(std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b")), false);
+        QVERIFY(f.link.OpenFan());
+        QVERIFY(f.link.Connected());
+        QCOMPARE(f.link.DevicePath(), QStringLiteral("/dev/fan-a"));
+        QCOMPARE(f.link.InputReportLength(), 9);
+        QCOMPARE(f.link.OutputReportLength(), 9);
+        QCOMPARE(f.platform.openChannels(), 2); // one read, one write
+    }
+
+    void arrivals()
+    {
+        LinkFixture f;
+        f.platform.plug(OtherDevice()); // another device while no fan: still disconnected
+        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Disconnect."));
+        f.platform.plug(std::make_shared<VirtualFan>());
+        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Connected."));
+        QVERIFY(f.link.Connected());
+        const int shownBefore = static_cast<int>(f.shown.size());
+        f.platform.plug(OtherDevice(QStringLiteral("/dev/other2"))); // connected: no search at all
+        QCOMPARE(f.shown.size(), shownBefore);
+    }
+
+    void removals()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        auto other = OtherDevice();
+        f.platform.plug(other, false);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+
+        f.platform.unplug(other);
+        QVERIFY(f.link.Connected());
+        QVERIFY(f.shown.isEmpty());
+        QVERIFY(f.link.readerRunning());
+
+        f.platform.unplug(fan);
+        QVERIFY(!f.link.Connected());
+        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Disconnect."));
+        QVERIFY(!f.link.readerRunning());
+        QCOMPARE(f.platform.openChannels(), 0);
+        QCOMPARE(f.lost.size(), 1);
+    }
+
+    void monitoringFailureIsReported()
+    {
+        VirtualHidPlatform platform;
+        platform.setMonitoringWorks(false);
+        ScriptedPrompts prompts;
+        FanLink link(platform, prompts);
+        QVERIFY(!link.RegisterFanNotification());
+    }
+
+    // A fan this user may not open is not a connected fan: the user is
+    // told once what to do, and told again nothing once it works.
+    void fanWithoutAccessRights()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setAccessDenied(true);
+        f.platform.plug(fan, false);
+        QVERIFY(!f.link.OpenFan());
+        QVERIFY(!f.link.Connected());
+        QCOMPARE(f.advice.size(), 1);
+        QVERIFY(f.advice[0][0].toString().contains(kUdevRuleCommand));
+        QVERIFY(!f.link.FindFan());
+        QCOMPARE(f.advice.size(), 1);
+
+        fan->setAccessDenied(false);
+        f.platform.unplug(fan);
+        f.platform.plug(fan);
+        QVERIFY(f.link.Connected());
+        QCOMPARE(f.advice.size(), 2);
+        QCOMPARE(f.advice[1][0].toString(), QString());
+    }
+
+    void writeOutcomes_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << int(HidWriteResult::Refused) << "USB Writer Data Error:ERROR_IO_PENDING";
+        QTest::newRow("incomplete") << int(HidWriteResult::Incomplete) << "USB Writer Data Error:WAIT_OBJECT_0";
+        QTest::newRow("timed out") << int(HidWriteResult::TimedOut) << "USB Writer Data timeout:WAIT_TIMEOUT";
+        QTest::newRow("other failure") << int(HidWriteResult::Failed) << "USB Writer Data Error:default";
+    }
+    void writeOutcomes()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        fan->failWrites(1, static_cast<HidWriteResult>(outcome));
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QCOMPARE(f.prompts.messages(), QStringList{message});
+        QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tramonvale"));
+        QCOMPARE(fan->reportCount(), 0);
+
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QCOMPARE(f.prompts.shown.size(), 1);
+        QCOMPARE(fan->received(), QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08"));
+    }
+
+    void writingWithoutAFanWritesAndSaysNothing()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.platform.unplug(fan, false); // gone, and the system has not said so yet
+        QVERIFY(!f.link.WriteReport(Piece({1})));
+        QVERIFY(f.prompts.shown.isEmpty());
+        QCOMPARE(fan->reportCount(), 0);
+    }
+
+    void readerKeepsTheLatestAnswer()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        f.link.InputReport().markSent();
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 0xA1, 2000);
+        // Each write searches afresh and replaces the read channel; the
+        // answer still arrives, on the new one.
+        f.link.InputReport().markSent();
+        QVERIFY(f.link.WriteReport(Piece({5, 6, 7, 8, 9, 10, 11, 12})));
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 5, 2000);
+        QCOMPARE(int(f.link.InputReport().snapshot()[8]), 12);
+        QCOMPARE(f.platform.openChannels(), 2);
+        f.link.StopReader();
+    }
+
+    void silentFanLeavesTheMarkInPlace()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setSilent(true);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        f.link.InputReport().markSent();
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QTest::qWait(200);
+        QCOMPARE(int(f.link.InputReport().snapshot()[1]), 0xFF);
+        f.link.StopReader();
+    }
+
+    void oneReaderAtATimeAndStopIsPrompt()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setSilent(true); // the reader sits in its one-second wait
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        f.link.StartReader();
+        QCOMPARE(f.link.findChildren<CReadDataThread *>().size(), 1);
+        QTest::qWait(50);
+        QElapsedTimer stopping;
+        stopping.start();
+        f.link.StopReader();
+        QVERIFY2(stopping.elapsed() < 1500, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(f.link.findChildren<CReadDataThread *>().isEmpty());
+    }
+
+    void virtualFanAnswersLikeTheFirmware()
+    {
+        VirtualFan fan;
+        unsigned char answer[8];
+        const auto send = [&](QByteArray piece) {
+            fan.write(reinterpret_cast<const unsigned char *>(piece.constData()), 8);
+            return fan.read(answer, 8, 100) == 8 ? QByteArray(reinterpret_cast<char *>(answer), 8)
+                                                  : QByteArray();
+        };
+        const QByteArray header = QByteArray::fromHex("A010FF00FFFFFFFF");
+        QCOMPARE(send(header), QByteArray::fromHex("A110FF00FFFFFFFF"));
+        QCOMPARE(send(QByteArray(8, char(0xFF))), QByteArray(8, char(0xFF)));
+        // A new image in the middle of one starts a new download.
+        QCOMPARE(send(header).at(0), char(0xA1));
+        QCOMPARE(fan.downloadsStarted(), 2);
+        for (int i = 0; i < 15; ++i)
+            send(QByteArray(8, char(0xFF)));
+        QCOMPARE(fan.lastDownload(), header + QByteArray(120, char(0xFF)));
+        // The end record closed it: the next report starts another.
+        QCOMPARE(send(header).at(0), char(0xA1));
+    }
+};
+
+VORTIGRAM_TEST_CLASS(FanLinkTest);
+#include "tst_fanlink.moc"
