@@ -131,6 +131,12 @@ void VirtualFan::setSilent(bool silent)
     m_silent = silent;
 }
 
+void VirtualFan::setAnswerLimit(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerLimit = count;
+}
+
 void VirtualFan::setAnswerDelay(milliseconds delay)
 {
     std::lock_guard lock(m_mutex);
@@ -205,7 +211,7 @@ void VirtualFan::received(const QByteArray &report)
     if (endRecordDone || size >= 1024)
         m_inDownload = false;
 
-    if (m_silent)
+    if (m_silent || (m_answerLimit >= 0 && m_reports > m_answerLimit))
         return;
     QByteArray reply = report;
     if (starts)

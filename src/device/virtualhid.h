@@ -73,6 +73,8 @@ public:
 
     // Faults to play.
     void setSilent(bool silent);
+    // Answers only the first `count` reports, then falls silent; -1 for all.
+    void setAnswerLimit(int count);
     void setAnswerDelay(std::chrono::milliseconds delay);
     void failWrites(int count, HidWriteResult how = HidWriteResult::Refused);
     // The platform unplugs the fan right after it received this many reports.
@@ -95,6 +97,7 @@ private:
     int m_reports = 0;
     int m_downloads = 0;
     bool m_silent = false;
+    int m_answerLimit = -1;
     std::chrono::milliseconds m_delay{0};
     int m_vanishAfter = -1;
 };

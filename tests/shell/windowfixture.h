@@ -12,12 +12,19 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 // A main window on the offscreen platform, answering through a script.
 struct WindowFixture
 {
-    WindowFixture()
+    // Runs before the window exists, to plug devices in before start-up.
+    using PlatformSetup = std::function<void(VirtualHidPlatform &)>;
+
+    explicit WindowFixture(const PlatformSetup &before = {})
         : glyphs(prompts)
-        , form(prompts, platform)
+        , formHolder(Make(*this, before))
+        , form(*formHolder)
     {
         form.show();
         exposed = QTest::qWaitForWindowExposed(&form);
@@ -39,8 +46,17 @@ struct WindowFixture
     VirtualHidPlatform platform; // no devices unless a test plugs some in
     ScriptedPrompts prompts;
     GlyphFile glyphs;
-    TMainForm form;
+    std::unique_ptr<TMainForm> formHolder;
+    TMainForm &form;
     bool exposed = false;
+
+private:
+    static std::unique_ptr<TMainForm> Make(WindowFixture &self, const PlatformSetup &before)
+    {
+        if (before)
+            before(self.platform);
+        return std::make_unique<TMainForm>(self.prompts, self.platform);
+    }
 };
 
 inline QString Pictogram(int code)

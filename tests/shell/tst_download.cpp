@@ -1,0 +1,210 @@
+#include "support/testregistry.h"
+#include "windowfixture.h"
+
+#include "device/readerthread.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("USB download data successfully.");
+
+std::shared_ptr<VirtualFan> PlugFan(VirtualHidPlatform &platform)
+{
+    auto fan = std::make_shared<VirtualFan>();
+    platform.plug(fan, false);
+    return fan;
+}
+
+// Fills the first `rows` rows with dots and effects of their own.
+void FillRows(WindowFixture &w, int rows)
+{
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < kColumnCount; ++c)
+            w.set().RowBitmaps[r][c] = static_cast<quint8>((r * 13 + c * 7) % 128);
+        w.set().RowBitmaps[r][0] = 0x55;
+        w.form.OpenBoxes[r]->setCurrentIndex(r % 6);
+        w.form.CloseBoxes[r]->setCurrentIndex((r + 2) % 6);
+        w.form.TurnBoxes[r]->setCurrentIndex(r % 3);
+    }
+}
+
+int Readers(WindowFixture &w)
+{
+    return static_cast<int>(w.form.link().findChildren<CReadDataThread *>().size());
+}
+
+} // namespace
+
+class DownloadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fanAttachedBeforeStart()
+    {
+        WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p); });
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Connected."));
+        QCOMPARE(w.form.link().InputReportLength(), 9);
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void fanAttachedLater()
+    {
+        WindowFixture w;
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        PlugFan(w.platform);
+        w.platform.plug(std::make_shared<VirtualHidDevice>(1, 2, QStringLiteral("/dev/x")));
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Connected."));
+    }
+
+    void failedRegistrationIsSaidOnceAndTheWindowWorks()
+    {
+        WindowFixture w([](VirtualHidPlatform &p) { p.setMonitoringWorks(false); });
+        QCOMPARE(w.prompts.messages(), QStringList{"Failed to Register Device Notifications"});
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
+        QTest::keyClicks(w.edit(0), QStringLiteral("OK"));
+        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
+    }
+
+    void fanWithoutAccessIsExplained()
+    {
+        WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p)->setAccessDenied(true); });
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        QVERIFY(w.form.USBStatusPanels[0]->text().contains(QStringLiteral("sudo tools/install-udev-rule")));
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void fullDownloads_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("no rows") << 0 << 16;
+        QTest::newRow("one row") << 1 << 32;
+        QTest::newRow("seven rows") << 7 << 112;
+        QTest::newRow("eight rows") << 8 << 128;
+    }
+    void fullDownloads()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, reports);
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, rows);
+        w.form.BtnStartClick();
+        w.form.BtnSend->click();
+        QVERIFY(!w.form.DisplayTimer->isActive()); // the preview stops first
+        QCOMPARE(Readers(w), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 20000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
+        QCOMPARE(fan->reportCount(), reports);
+        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+        QCOMPARE(w.form.downloadImage().size(), reports * 8);
+        QVERIFY(!w.form.USBTimer->isActive());
+    }
+
+    // After a report whose first byte is 0xFF the mark left in the input
+    // report already matches: the next piece goes out unanswered.
+    void piecesStartingWithFFPassUnanswered()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setAnswerLimit(1);
+        w.form.BtnSendClick(); // the empty set: an end record, all 0xFF after its header
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 5000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(fan->reportCount(), 16);
+    }
+
+    void unansweredPiecesWait()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 1);
+        w.set().RowBitmaps[0][119] = 0x01; // the second piece starts with 0x7F, not 0xFF
+        fan->setAnswerLimit(1);
+        w.form.BtnSendClick();
+        QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 2, 2000);
+        QTest::qWait(200);
+        QCOMPARE(fan->reportCount(), 2);
+        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void silentFanLeavesTheTransferWaiting()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setSilent(true);
+        FillRows(w, 2);
+        w.form.BtnSendClick();
+        QTest::qWait(300);
+        QCOMPARE(fan->reportCount(), 1);
+        QCOMPARE(w.form.sentCount(), 8);
+        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void fanVanishingMidTransferEndsItQuietly()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 8);
+        fan->vanishAfter(20);
+        w.form.BtnSendClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form.USBTimer->isActive(), 5000);
+        QTest::qWait(100);
+        QCOMPARE(fan->reportCount(), 20);
+        QVERIFY(w.prompts.shown.isEmpty()); // no error storm, and no false success
+        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        QCOMPARE(Readers(w), 0);
+        QCOMPARE(w.platform.openChannels(), 0);
+    }
+
+    void sendingAgainRestartsWithOneReader()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 3);
+        w.form.BtnSendClick();
+        QTRY_VERIFY_WITH_TIMEOUT(fan->reportCount() >= 5, 5000);
+        w.form.BtnSendClick();
+        QCOMPARE(Readers(w), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 10000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(fan->downloadsStarted(), 2);
+        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+    }
+
+    void sendWithoutAFanDoesNothing()
+    {
+        WindowFixture w;
+        FillRows(w, 2);
+        w.form.BtnSendClick();
+        QCOMPARE(w.form.downloadImage().size(), 3 * 128); // built all the same
+        QVERIFY(!w.form.USBTimer->isActive());
+        QCOMPARE(Readers(w), 0);
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    void exitWhileTheReaderWaitsIsPrompt()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setSilent(true);
+        FillRows(w, 1);
+        w.form.BtnSendClick();
+        QTest::qWait(50);
+        QElapsedTimer closing;
+        closing.start();
+        w.form.BtnExitClick();
+        QVERIFY2(closing.elapsed() < 1500, qPrintable(QString::number(closing.elapsed())));
+        QCOMPARE(Readers(w), 0);
+        QVERIFY(!w.form.isVisible());
+    }
+};
+
+VORTIGRAM_TEST_CLASS(DownloadTest);
+#include "tst_download.moc"
