@@ -109,9 +109,7 @@ bool FanLink::WriteReport(const Report &report)
 {
     if (!FindFan() || !m_write)
         return false;
-    const Report framed = HidWriteBuffer(report);
-    const int length = std::min(m_outputReportLength, kFanReportLength) - 1;
-    switch (m_write->write(framed.data() + 1, length, kWriteLimitMs)) {
+    switch (m_write->write(report, kWriteLimitMs)) {
     case HidWriteResult::Written:
         break;
     case HidWriteResult::Refused:

@@ -1,6 +1,7 @@
 #include "device/hidapiplatform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <hidapi.h>
@@ -37,16 +38,14 @@ public:
     // A hidraw write hands the report to the kernel, which finishes it or
     // gives up by its own limit; it cannot be cancelled from here, so the
     // time limit is not enforced.
-    HidWriteResult write(const unsigned char *data, int size, int) override
+    HidWriteResult write(const Report &report, int) override
     {
-        // hidapi takes the report ID first; the fan's reports have none.
-        unsigned char framed[1 + kHidReportDataSize] = {0};
-        const int length = std::min(size, kHidReportDataSize);
-        std::memcpy(framed + 1, data, static_cast<size_t>(length));
-        const int written = hid_write(m_device, framed, static_cast<size_t>(length + 1));
+        const auto framed = HidWriteBuffer(report);
+        const int written = hid_write(m_device, framed.data(), framed.size());
         if (written < 0)
             return HidWriteResult::Refused;
-        return written < length + 1 ? HidWriteResult::Incomplete : HidWriteResult::Written;
+        return written < static_cast<int>(framed.size()) ? HidWriteResult::Incomplete
+                                                         : HidWriteResult::Written;
     }
 
 private:
@@ -84,7 +83,18 @@ QList<HidDeviceInfo> HidapiPlatform::enumerate()
 std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess, QString *error,
                                                  bool *permissionDenied)
 {
+    // hidapi 0.13 crashes on a node that opens but is no hidraw device, so
+    // only nodes the kernel lists as hidraw devices are handed to it.
     const QByteArray node = QFile::encodeName(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!name.startsWith(QLatin1String("hidraw"))
+        || !QFileInfo::exists(QStringLiteral("/sys/class/hidraw/") + name)) {
+        if (error)
+            *error = QStringLiteral("not a hidraw device");
+        if (permissionDenied)
+            *permissionDenied = false;
+        return nullptr;
+    }
     if (::access(node.constData(), R_OK | W_OK) != 0) {
         const int cause = errno;
         if (permissionDenied)

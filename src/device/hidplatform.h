@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/hidframing.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,8 +44,8 @@ public:
     // not readable).
     virtual int read(unsigned char *data, int size, int timeoutMs) = 0;
 
-    // Writes one output report: kHidReportDataSize data bytes.
-    virtual HidWriteResult write(const unsigned char *data, int size, int timeoutMs) = 0;
+    // Writes one output report: report ID (always 0) and its data bytes.
+    virtual HidWriteResult write(const Report &report, int timeoutMs) = 0;
 };
 
 enum class HidAccess { Read, Write };

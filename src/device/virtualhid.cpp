@@ -29,11 +29,13 @@ public:
         return m_device->read(data, size, timeoutMs);
     }
 
-    HidWriteResult write(const unsigned char *data, int size, int) override
+    HidWriteResult write(const Report &report, int) override
     {
         if (m_access != HidAccess::Write)
             return HidWriteResult::Refused;
-        const HidWriteResult result = m_device->write(data, size);
+        // What reaches the device: the data bytes, without the report ID.
+        const auto framed = HidWriteBuffer(report);
+        const HidWriteResult result = m_device->write(framed.data() + 1, kHidReportDataSize);
         m_platform.afterWrite(m_device);
         return result;
     }

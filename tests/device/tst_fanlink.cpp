@@ -209,6 +209,22 @@ private slots:
         f.link.StopReader();
     }
 
+    void lateAnswerArrivesLate()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setAnswerDelay(150ms);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        f.link.InputReport().markSent();
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10})));
+        QTest::qWait(50);
+        QCOMPARE(int(f.link.InputReport().snapshot()[1]), 0xFF);
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 0xA1, 2000);
+        f.link.StopReader();
+    }
+
     void silentFanLeavesTheMarkInPlace()
     {
         LinkFixture f;
