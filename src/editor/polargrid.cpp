@@ -1,6 +1,7 @@
 #include "editor/polargrid.h"
 
 #include "preview/fangeometry.h"
+#include "preview/fanpainter.h"
 
 #include <QPainter>
 
@@ -87,12 +88,6 @@ void DrawEditor(QPaintDevice &device, const PictureBuffer &buffer)
     painter.setBrush(Qt::red);
     for (int k = 0; k < kColumnCount; ++k) {
         painter.drawLine(SpokePoint(k, kEditorInnerRadius, area), SpokePoint(k, kEditorOuterRadius, area));
-        for (int led = 0; led < 7; ++led) {
-            if (!(buffer[static_cast<size_t>(k)] & (1u << led)))
-                continue;
-            const int inner = kEditorInnerRadius + kEditorRingWidth * led;
-            const auto corners = SectorCorners(k, inner, inner + kEditorRingWidth, area);
-            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
-        }
+        DrawLitCells(painter, k, buffer[static_cast<size_t>(k)], kEditorInnerRadius, kEditorRingWidth, area);
     }
 }

@@ -4,6 +4,17 @@
 
 #include <QPainter>
 
+void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, int ringWidth, QSize area)
+{
+    for (int led = 0; led < 7; ++led) {
+        if (!(leds & (1u << led)))
+            continue;
+        const int inner = innerRadius + ringWidth * led;
+        const auto corners = SectorCorners(column, inner, inner + ringWidth, area);
+        painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
+    }
+}
+
 void DrawFan(QPaintDevice &device, const FanDisplay &display)
 {
     const QSize area(device.width(), device.height());
@@ -11,13 +22,6 @@ void DrawFan(QPaintDevice &device, const FanDisplay &display)
     painter.fillRect(QRect(QPoint(0, 0), area), QColor(128, 128, 128));
     painter.setPen(QPen(Qt::red, 0)); // one pixel wide at any scale
     painter.setBrush(Qt::red);
-    for (int k = 0; k < static_cast<int>(display.size()); ++k) {
-        for (int led = 0; led < 7; ++led) {
-            if (!(display[static_cast<size_t>(k)] & (1u << led)))
-                continue;
-            const int inner = kFanInnerRadius + kFanRingWidth * led;
-            const auto corners = SectorCorners(k, inner, inner + kFanRingWidth, area);
-            painter.drawPolygon(corners.data(), static_cast<int>(corners.size()));
-        }
-    }
+    for (int k = 0; k < static_cast<int>(display.size()); ++k)
+        DrawLitCells(painter, k, display[static_cast<size_t>(k)], kFanInnerRadius, kFanRingWidth, area);
 }

@@ -75,6 +75,13 @@ private:
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
+    // Writes content as a message file of that name; the path, or empty.
+    QString LedFixture(const QString &name, const LedFileContent &content) const
+    {
+        const QString path = Path(name);
+        return WriteAll(path, FormatLedFile(content)) ? path : QString();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -165,8 +172,8 @@ private slots:
         content.rows = {{"\xd6\xd0\xce\xc4\x01", 2, 3, 1}, {"abc", 0, 5, 2}, {"", 4, 4, 0}};
         content.bitmaps[0].fill(0x11);
         content.bitmaps[6][3] = 0x42;
-        const QString path = Path(QStringLiteral("cn.led"));
-        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        const QString path = LedFixture(QStringLiteral("cn.led"), content);
+        QVERIFY(!path.isEmpty());
 
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("old"));
@@ -198,8 +205,8 @@ private slots:
     {
         LedFileContent content;
         content.rows = {{"AB", 0, 0, 0}};
-        const QString path = Path(QStringLiteral("dark.led"));
-        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        const QString path = LedFixture(QStringLiteral("dark.led"), content);
+        QVERIFY(!path.isEmpty());
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("AB"));
@@ -210,8 +217,8 @@ private slots:
     {
         LedFileContent content;
         content.bitmaps[4].fill(0x55);
-        const QString path = Path(QStringLiteral("dots.led"));
-        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        const QString path = LedFixture(QStringLiteral("dots.led"), content);
+        QVERIFY(!path.isEmpty());
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("gone"));
         QVERIFY(w.form.ReadLedFile(path));
@@ -311,8 +318,8 @@ private slots:
     {
         LedFileContent content;
         content.rows = {{"TEXT", 0, 0, 0}};
-        const QString path = Path(QStringLiteral("effects.led"));
-        QVERIFY(WriteAll(path, FormatLedFile(content)));
+        const QString path = LedFixture(QStringLiteral("effects.led"), content);
+        QVERIFY(!path.isEmpty());
         WindowFixture w;
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
