@@ -47,8 +47,7 @@ bool FanLink::FindFan()
         if (!reader || !writer) {
             // Listed but not ours to open: say what to do, once.
             if (denied && m_accessAdvice.isEmpty()) {
-                m_accessAdvice = QStringLiteral("The fan is plugged in, but this user may not use it: "
-                                                "run %1, then plug it in again.")
+                m_accessAdvice = QStringLiteral("No access to the fan: run %1, then plug it in again.")
                                      .arg(kUdevRuleCommand);
                 emit accessProblem(m_accessAdvice);
             }

@@ -1,7 +1,7 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -34,6 +34,11 @@ int main(int argc, char **argv)
     const FontInstallation font;
     QtUserPrompts prompts;
     VirtualHidPlatform platform;
+    if (state == QLatin1String("noaccess")) {
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setAccessDenied(true);
+        platform.plug(fan, false);
+    }
     TMainForm window(prompts, platform);
     if (state == QLatin1String("cn")) {
         window.SetCnMode();
