@@ -1,6 +1,7 @@
 #include "device/fanlink.h"
 #include "device/readerthread.h"
-#include "device/virtualhid.h"
+#include "device/virtualfan.h"
+#include "device/virtualhidplatform.h"
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "device/virtualhid.h"
+#include "device/virtualfan.h"
+#include "device/virtualhidplatform.h"
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"

@@ -8,7 +8,8 @@
 
 #include "app/application.h"
 #include "app/fontinstall.h"
-#include "device/virtualhid.h"
+#include "device/virtualfan.h"
+#include "device/virtualhidplatform.h"
 #include "editor/editform.h"
 #include "model/messageset.h"
 #include "model/rowtext.h"

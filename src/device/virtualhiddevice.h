@@ -1,0 +1,57 @@
+#pragma once
+
+#include "device/hidplatform.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+// A HID device in memory, for tests and benchmarks. Its channels are read
+// on the reader thread and written on the user-interface thread, so all of
+// its state sits behind one lock.
+class VirtualHidDevice
+{
+public:
+    VirtualHidDevice(quint16 vendorId, quint16 productId, QString path);
+    virtual ~VirtualHidDevice() = default;
+
+    HidDeviceInfo info() const { return m_info; }
+
+    // Refuse opening, as for a user without access rights.
+    void setAccessDenied(bool denied);
+    bool accessDenied() const;
+
+    // The device's side of the channels.
+    int read(unsigned char *data, int size, int timeoutMs);
+    HidWriteResult write(const unsigned char *data, int size);
+    void unplugged();
+
+protected:
+    // What the device does with a report written to it.
+    virtual void received(const QByteArray &report) { Q_UNUSED(report); }
+    // Queues an input report; it can be read once `after` has passed. Call
+    // with m_mutex held.
+    void answer(const QByteArray &report, std::chrono::milliseconds after);
+
+    mutable std::mutex m_mutex;
+
+private:
+    struct Pending
+    {
+        QByteArray data;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    HidDeviceInfo m_info;
+    std::condition_variable m_arrived;
+    std::deque<Pending> m_inputs;
+    bool m_present = true;
+    bool m_accessDenied = false;
+
+protected:
+    int m_failWrites = 0; // how many writes to refuse, -1 for all
+    HidWriteResult m_failure = HidWriteResult::Refused;
+};

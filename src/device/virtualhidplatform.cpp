@@ -1,0 +1,115 @@
+#include "device/virtualhidplatform.h"
+
+#include "device/virtualfan.h"
+
+#include <QMetaObject>
+
+namespace {
+
+class VirtualChannel : public HidChannel
+{
+public:
+    VirtualChannel(VirtualHidPlatform &platform, std::shared_ptr<VirtualHidDevice> device,
+                   HidAccess access, std::shared_ptr<std::atomic<int>> counter)
+        : m_platform(platform)
+        , m_device(std::move(device))
+        , m_access(access)
+        , m_counter(std::move(counter))
+    {
+        ++*m_counter;
+    }
+    ~VirtualChannel() override { --*m_counter; }
+
+    int read(unsigned char *data, int size, int timeoutMs) override
+    {
+        if (m_access != HidAccess::Read)
+            return -1;
+        return m_device->read(data, size, timeoutMs);
+    }
+
+    HidWriteResult write(const Report &report, int) override
+    {
+        if (m_access != HidAccess::Write)
+            return HidWriteResult::Refused;
+        // What reaches the device: the data bytes, without the report ID.
+        const auto framed = HidWriteBuffer(report);
+        const HidWriteResult result = m_device->write(framed.data() + 1, kHidReportDataSize);
+        m_platform.afterWrite(m_device);
+        return result;
+    }
+
+private:
+    VirtualHidPlatform &m_platform;
+    std::shared_ptr<VirtualHidDevice> m_device;
+    HidAccess m_access;
+    std::shared_ptr<std::atomic<int>> m_counter;
+};
+
+} // namespace
+
+VirtualHidPlatform::~VirtualHidPlatform()
+{
+    for (const auto &device : m_devices)
+        device->unplugged();
+}
+
+void VirtualHidPlatform::plug(std::shared_ptr<VirtualHidDevice> device, bool announce)
+{
+    m_devices.append(std::move(device));
+    if (announce)
+        emit deviceArrived();
+}
+
+void VirtualHidPlatform::unplug(const std::shared_ptr<VirtualHidDevice> &device, bool announce)
+{
+    if (!m_devices.removeOne(device))
+        return;
+    device->unplugged();
+    if (announce)
+        emit deviceRemoved();
+}
+
+int VirtualHidPlatform::openChannels() const
+{
+    return m_openChannels->load();
+}
+
+QList<HidDeviceInfo> VirtualHidPlatform::enumerate()
+{
+    QList<HidDeviceInfo> list;
+    for (const auto &device : m_devices)
+        list.append(device->info());
+    return list;
+}
+
+std::unique_ptr<HidChannel> VirtualHidPlatform::open(const QString &path, HidAccess access, QString *error,
+                                                     bool *permissionDenied)
+{
+    for (const auto &device : m_devices) {
+        if (device->info().path != path)
+            continue;
+        if (device->accessDenied()) {
+            if (error)
+                *error = QStringLiteral("Permission denied");
+            if (permissionDenied)
+                *permissionDenied = true;
+            return nullptr;
+        }
+        return std::make_unique<VirtualChannel>(*this, device, access, m_openChannels);
+    }
+    if (error)
+        *error = QStringLiteral("No such device");
+    return nullptr;
+}
+
+void VirtualHidPlatform::afterWrite(const std::shared_ptr<VirtualHidDevice> &device)
+{
+    auto *fan = dynamic_cast<VirtualFan *>(device.get());
+    if (!fan || fan->vanishAfterReports() < 0 || fan->reportCount() < fan->vanishAfterReports())
+        return;
+    fan->vanishAfter(-1);
+    // Gone at once for every later search; the system tells of it later,
+    // as it would.
+    unplug(device, false);
+    QMetaObject::invokeMethod(this, &HidPlatform::deviceRemoved, Qt::QueuedConnection);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "device/hidplatform.h"
+
+#include <QList>
+
+#include <atomic>
+#include <memory>
+
+class VirtualHidDevice;
+
+// A HID platform in memory: devices are plugged and unplugged by hand, and
+// a VirtualFan among them answers like the fan's firmware.
+class VirtualHidPlatform : public HidPlatform
+{
+    Q_OBJECT
+
+public:
+    using HidPlatform::HidPlatform;
+    ~VirtualHidPlatform() override;
+
+    // Attached devices are listed in the order they were plugged in.
+    void plug(std::shared_ptr<VirtualHidDevice> device, bool announce = true);
+    void unplug(const std::shared_ptr<VirtualHidDevice> &device, bool announce = true);
+
+    void setMonitoringWorks(bool works) { m_monitoringWorks = works; }
+    int openChannels() const;
+
+    QList<HidDeviceInfo> enumerate() override;
+    std::unique_ptr<HidChannel> open(const QString &path, HidAccess access, QString *error,
+                                     bool *permissionDenied) override;
+    bool startMonitoring() override { return m_monitoringWorks; }
+
+    // Called by the channels after a write, on the writing thread.
+    void afterWrite(const std::shared_ptr<VirtualHidDevice> &device);
+
+private:
+    QList<std::shared_ptr<VirtualHidDevice>> m_devices;
+    bool m_monitoringWorks = true;
+    std::shared_ptr<std::atomic<int>> m_openChannels = std::make_shared<std::atomic<int>>(0);
+};
