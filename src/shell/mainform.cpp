@@ -385,20 +385,25 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     m_set.CurrentRow = r;
 
     // Cutting the text below changes it again, so this handler runs once
-    // more, nested, for the cut text before going on here.
+    // more, nested, for the cut text before going on here. The limit is the
+    // mode's, not the edit's: an edit holding a longer text from a file
+    // allows that length until its first change.
+    const int limit = RowLimit(m_set.mode());
     const RowText text = ToRowText(edit->text());
     if (m_set.EngMode) {
         if (CheckEngText(text))
             m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-        if (text.size() > edit->maxLength())
-            edit->setText(edit->text().left(edit->maxLength()));
+        if (text.size() > limit)
+            edit->setText(edit->text().left(limit));
         RenderRow(m_set, ToRowText(RowEdits[r]->text()), m_glyphs);
     } else {
         if (CheckCnText(text))
             m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-        if (CountWidth(text) > edit->maxLength())
+        if (CountWidth(text) > limit)
             edit->setText(FromRowText(CutToWidth(text)));
     }
+    if (edit->maxLength() > limit && edit->text().size() <= limit)
+        edit->setMaxLength(limit);
 
     if (r < kRowCount - 1)
         SetRowEnabled(r + 1, true);
@@ -422,7 +427,7 @@ void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
     // A selection is not replaced: the character goes in at its start.
     const int caret = target->hasSelectedText() ? target->selectionStart() : target->cursorPosition();
     const PaletteInsertion insertion =
-        InsertFromPalette(mode, target->text(), caret, target->maxLength(), Tag(button));
+        InsertFromPalette(mode, target->text(), caret, RowLimit(mode), Tag(button));
     if (!insertion.fits) {
         target->setFocus();
         target->setCursorPosition(caret);

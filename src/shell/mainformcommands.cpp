@@ -4,6 +4,7 @@
 
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
+#include "model/inputmode.h"
 #include "model/userprompts.h"
 
 #include <QCloseEvent>
@@ -91,8 +92,12 @@ bool TMainForm::ReadLedFile(const QString &path)
     for (int r = 0; r < content.rows.size(); ++r) {
         const LedRowLine &row = content.rows[r];
         // The dots come from the file: the text must not render over them.
+        // A text longer than the mode allows is kept whole until it is
+        // changed, so opening and saving again loses nothing.
+        const QString text = FromRowText(row.text);
         m_set.SuppressRowChange = true;
-        RowEdits[r]->setText(FromRowText(row.text));
+        RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
+        RowEdits[r]->setText(text);
         OpenBoxes[r]->setCurrentIndex(row.open);
         CloseBoxes[r]->setCurrentIndex(row.close);
         TurnBoxes[r]->setCurrentIndex(row.turn);

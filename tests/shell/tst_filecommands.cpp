@@ -213,6 +213,32 @@ private slots:
         QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
     }
 
+    // A file may hold a row longer than its mode allows: opening keeps it
+    // whole (saving again loses nothing), the first change cuts it.
+    void overlongTextFromAFileIsKeptUntilChanged()
+    {
+        LedFileContent content;
+        content.rows = {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), 0, 0, 0}, {"", 0, 0, 0}};
+        content.bitmaps[0].fill(0x01);
+        content.bitmaps[1].fill(0x02);
+        const QString path = LedFixture(QStringLiteral("long.led"), content);
+        QVERIFY(!path.isEmpty());
+        WindowFixture w;
+        w.prompts.fileNames << path << Path(QStringLiteral("long2.led"));
+        w.form.BtnOpenClick();
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
+        w.form.BtnSaveClick();
+        QVERIFY(ReadAll(Path(QStringLiteral("long2.led"))).contains("\r\n25ABCDEFGHIJKLMNOPQRSTUVWXY000\r\n"));
+
+        w.edit(0)->setFocus();
+        w.edit(0)->end(false);
+        QTest::keyClick(w.edit(0), Qt::Key_Backspace);
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(w.set().RowBitmaps[0], w.rendered("ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(w.set().RowBitmaps[1][0], 0x02); // the next row's dots are not touched
+        QCOMPARE(w.edit(0)->maxLength(), 20);
+    }
+
     void zeroRowCountStillLoadsTheDots()
     {
         LedFileContent content;
