@@ -2,7 +2,6 @@
 
 #include "device/hidplatform.h"
 #include "device/readerthread.h"
-#include "model/messageset.h"
 #include "model/userprompts.h"
 
 namespace {

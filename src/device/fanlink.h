@@ -51,12 +51,8 @@ public:
     const QString &DevicePath() const { return m_devicePath; }
     int InputReportLength() const { return m_inputReportLength; }
     int OutputReportLength() const { return m_outputReportLength; }
-    bool hasChannels() const { return m_state.readChannel.current().channel && m_write; }
 
     InputReportBuffer &InputReport() { return m_state.inputReport; }
-
-    // Says how to give this user access to the fan, or empty.
-    const QString &accessAdvice() const { return m_accessAdvice; }
 
 signals:
     // The link state to show: "USB Connected." or "USB Disconnect.".
