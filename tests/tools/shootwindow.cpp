@@ -76,6 +76,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(800, &app, [&] {
         const QPixmap shot = shown->screen()->grabWindow(shown->winId());
         status = shot.save(out) ? 0 : 1;
+        window.messageSet().Modified = false; // leave without the save question
         QApplication::quit();
     });
     VortigramApplication::exec();
