@@ -214,7 +214,7 @@ private slots:
     {
         LinkFixture f;
         auto fan = std::make_shared<VirtualFan>();
-        fan->setAnswerDelay(150ms);
+        fan->setAnswerDelay(600ms);
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
         f.link.StartReader();

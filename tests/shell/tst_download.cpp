@@ -168,8 +168,12 @@ private slots:
         std::shared_ptr<VirtualFan> fan;
         WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
         FillRows(w, 3);
+        // Held at the seventh report, off a record boundary, so the fan
+        // can tell the new image from the next record of the old one.
+        fan->setAnswerLimit(6);
         w.form.BtnSendClick();
-        QTRY_VERIFY_WITH_TIMEOUT(fan->reportCount() >= 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 7, 5000);
+        fan->setAnswerLimit(-1);
         w.form.BtnSendClick();
         QCOMPARE(Readers(w), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 10000);
