@@ -4,7 +4,6 @@
 #include "device/hidplatform.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 

@@ -4,6 +4,7 @@
 #include "editor/editorhost.h"
 #include "model/glyphfile.h"
 #include "model/messageset.h"
+#include "model/palette.h"
 #include "preview/previewanimation.h"
 
 #include <QPointer>
@@ -134,8 +135,8 @@ public:
     QPushButton *BtnCn = nullptr;
 
     // CNBtn1..CNBtn109 and EngBtn1..EngBtn105, at index n - 1.
-    std::array<QPushButton *, 109> CNBtns{};
-    std::array<QPushButton *, 105> EngBtns{};
+    std::array<QPushButton *, kCnPaletteButtons> CNBtns{};
+    std::array<QPushButton *, kEngPaletteButtons> EngBtns{};
 
     // The row control tables: entry r is the control of row r + 1.
     std::array<QLabel *, kRowCount> RowLabels{};

@@ -8,7 +8,7 @@
 
 // Stands in for the message boxes and file dialogs: records every prompt in
 // order and answers from a script. A prompt the script has no answer for
-// gets No, Cancel or no file, and is counted in unscripted.
+// gets No, Cancel or no file.
 class ScriptedPrompts : public UserPrompts
 {
 public:
@@ -60,23 +60,14 @@ public:
     QList<Prompt> shown;
     QList<bool> answers;
     QStringList fileNames;
-    int unscripted = 0;
 
 private:
     bool nextAnswer()
     {
-        if (answers.isEmpty()) {
-            ++unscripted;
-            return false;
-        }
-        return answers.takeFirst();
+        return answers.isEmpty() ? false : answers.takeFirst();
     }
     QString nextFileName()
     {
-        if (fileNames.isEmpty()) {
-            ++unscripted;
-            return {};
-        }
-        return fileNames.takeFirst();
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
 };
