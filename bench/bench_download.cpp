@@ -1,8 +1,8 @@
 // A full download of eight rows to a virtual fan that answers at once,
 // paced by the real 5 ms timer: the floor is 128 reports x 5 ms = 640 ms.
 
-#include "device/virtualfan.h"
-#include "device/virtualhidplatform.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
 #include "model/userprompts.h"
 #include "shell/mainform.h"
 

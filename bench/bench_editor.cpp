@@ -11,7 +11,7 @@ namespace {
 void BM_DrawEditorAllLit(benchmark::State &state)
 {
     QImage image(500, 500, QImage::Format_RGB32);
-    PictureBuffer buffer;
+    RowBitmap buffer;
     buffer.fill(0x7F);
     for (auto _ : state) {
         DrawEditor(image, buffer);

@@ -12,7 +12,7 @@ namespace {
 void BM_DrawFanAllLit(benchmark::State &state)
 {
     QImage image(160, 160, QImage::Format_RGB32);
-    FanDisplay display;
+    RowBitmap display;
     display.fill(0x7F);
     for (auto _ : state) {
         DrawFan(image, display);

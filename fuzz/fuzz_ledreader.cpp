@@ -14,8 +14,7 @@ bool Same(const LedFileContent &a, const LedFileContent &b)
     if (a.engMode != b.engMode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
         return false;
     for (qsizetype i = 0; i < a.rows.size(); ++i) {
-        if (a.rows[i].text != b.rows[i].text || a.rows[i].open != b.rows[i].open
-            || a.rows[i].close != b.rows[i].close || a.rows[i].turn != b.rows[i].turn)
+        if (a.rows[i].text != b.rows[i].text || a.rows[i].effects != b.rows[i].effects)
             return false;
     }
     return true;

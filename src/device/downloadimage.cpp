@@ -6,34 +6,41 @@ quint8 TurnCode(int turn)
 {
     switch (turn) {
     case 1:
-        return 0xC0;
+        return kTurnCodeClockwise;
     case 2:
-        return 0x60;
+        return kTurnCodeCounterclockwise;
     default:
         return 0x00;
     }
 }
 
+void AppendRecordMark(QByteArray &image)
+{
+    image.append(static_cast<char>(kRecordMark[0])).append(static_cast<char>(kRecordMark[1]));
+}
+
 } // namespace
 
-QByteArray BuildDownloadImage(const std::array<RowBitmap, kRowCount> &rows, const RowEffectTable &effects)
+QByteArray BuildDownloadImage(const RowBitmapSet &rows, const RowEffectTable &effects)
 {
     const int n = CountActiveRows(rows);
     QByteArray image;
     image.reserve(kImageRecordSize * (n + 1));
     for (int p = 0; p < n; ++p) {
         const RowEffects &e = effects[static_cast<size_t>(p)];
-        const auto effectByte = static_cast<quint8>(((e.open << 4) & 0xF0) + e.close);
-        const auto rowByte = static_cast<quint8>(p + TurnCode(e.turn));
-        image.append(char(0xA0)).append(char(0x10)).append(static_cast<char>(effectByte))
-            .append(static_cast<char>(rowByte)).append(4, char(0x00));
-        const RowBitmap &row = rows[static_cast<size_t>(p)];
-        for (int c = kColumnCount - 1; c >= 0; --c)
-            image.append(static_cast<char>(MapColumnByte(row[static_cast<size_t>(c)])));
+        AppendRecordMark(image);
+        image.append(static_cast<char>(static_cast<quint8>(((e.open << 4) & 0xF0) + e.close)))
+            .append(static_cast<char>(static_cast<quint8>(p + TurnCode(e.turn))))
+            .append(kRecordHeaderSize - 4, char(0x00));
+        // The fan plays a record's columns in display order.
+        for (quint8 column : DisplayOrder(rows[static_cast<size_t>(p)]))
+            image.append(static_cast<char>(MapColumnByte(column)));
     }
-    if (n < 7) {
-        image.append(char(0xA0)).append(char(0x10)).append(char(0xFF)).append(static_cast<char>(n))
-            .append(4 + kColumnCount, char(0xFF));
+    if (n < kEndRecordBelowRows) {
+        AppendRecordMark(image);
+        image.append(static_cast<char>(kEndRecordEffect))
+            .append(static_cast<char>(n))
+            .append(kImageRecordSize - 4, static_cast<char>(kEndRecordFill));
     }
     return image;
 }

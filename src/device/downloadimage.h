@@ -1,14 +1,13 @@
 #pragma once
 
-#include "model/messageset.h"
-#include "preview/previewanimation.h"
+#include "device/fanprotocol.h"
+#include "model/effects.h"
+#include "model/rowbitmap.h"
 
 #include <QByteArray>
 
-// The byte image the fan stores and plays: one 128-byte record per row in
-// play, then an end record when there are fewer than seven.
-
-inline constexpr int kImageRecordSize = 128;
+// The byte image the fan stores and plays: one record per row in play, then
+// an end record when fewer than seven rows are in play.
 
 // A column byte as the fan's LED driver takes it: LEDs 0..3 on wire bits
 // 7..4, LEDs 4..6 on bits 2..0, complemented so that 0 lights an LED.
@@ -25,7 +24,7 @@ constexpr quint8 MapColumnByte(quint8 b)
     return static_cast<quint8>(wire ^ 0xFF);
 }
 
-// The rows in play (rows 0 .. CountActiveRows - 1) with their effects as
-// their lists give them; -1 for a list without a selection enters the
-// effect byte as 0xFF in its 8-bit arithmetic.
-QByteArray BuildDownloadImage(const std::array<RowBitmap, kRowCount> &rows, const RowEffectTable &effects);
+// The rows in play (rows 0 .. CountActiveRows - 1) with their effects; -1
+// for a list without a selection enters the effect byte as 0xFF in its
+// 8-bit arithmetic.
+QByteArray BuildDownloadImage(const RowBitmapSet &rows, const RowEffectTable &effects);

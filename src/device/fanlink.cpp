@@ -68,8 +68,8 @@ bool FanLink::OpenFan()
 {
     if (!FindFan())
         return false;
-    m_inputReportLength = kFanReportLength;
-    m_outputReportLength = kFanReportLength;
+    m_inputReportLength = kReportLength;
+    m_outputReportLength = kReportLength;
     return true;
 }
 

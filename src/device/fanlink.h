@@ -12,10 +12,6 @@ class CReadDataThread;
 class HidPlatform;
 class UserPrompts;
 
-inline constexpr quint16 kFanVendorId = 0x0C45;
-inline constexpr quint16 kFanProductId = 0x7701;
-inline constexpr int kFanReportLength = 9;
-
 // The link to the fan: finding and opening it, following its arrival and
 // removal, writing reports and running the reader of its answers. Lives on
 // the user-interface thread; only the reader thread runs elsewhere, and it

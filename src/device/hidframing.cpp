@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-std::array<unsigned char, 9> HidWriteBuffer(const Report &report)
+std::array<unsigned char, kReportLength> HidWriteBuffer(const Report &report)
 {
-    std::array<unsigned char, 9> buffer = report;
+    std::array<unsigned char, kReportLength> buffer = report;
     buffer[0] = 0;
     return buffer;
 }

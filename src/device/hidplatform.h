@@ -20,9 +20,6 @@ struct HidDeviceInfo
     QString path;
 };
 
-// Data bytes of one report of the fan; reports carry no report ID.
-inline constexpr int kHidReportDataSize = 8;
-
 enum class HidWriteResult {
     Written,
     Refused,    // the write could not even start

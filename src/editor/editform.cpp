@@ -81,7 +81,7 @@ const RowBitmap &TEditForm::storedRow() const
 
 void TEditForm::LoadWorkRow()
 {
-    EditBuffer = ReversedRow(storedRow());
+    EditBuffer = DisplayOrder(storedRow());
     DrawEditor();
 }
 
@@ -104,7 +104,7 @@ void TEditForm::RotatePicture(int quarterTurns)
 bool TEditForm::StoreEdit()
 {
     MessageSet &set = m_host.messageSet();
-    set.RowBitmaps[static_cast<size_t>(set.WorkRow)] = StoredRow(EditBuffer);
+    set.RowBitmaps[static_cast<size_t>(set.WorkRow)] = StoredOrder(EditBuffer);
     return !IsEmptyRow(set.RowBitmaps[static_cast<size_t>(set.WorkRow)]);
 }
 

@@ -40,7 +40,7 @@ public:
     void MainImageMouseMove(int x, int y);
     void MainImageMouseUp();
 
-    const PictureBuffer &editBuffer() const { return EditBuffer; }
+    const RowBitmap &editBuffer() const { return EditBuffer; }
     bool mouseHeld() const { return MouseHeld; }
 
     QFrame *MainPanel = nullptr;
@@ -58,6 +58,6 @@ private:
 
     EditorHost &m_host;
     UserPrompts &m_prompts;
-    PictureBuffer EditBuffer{};
+    RowBitmap EditBuffer{}; // the row in display order
     bool MouseHeld = false;
 };

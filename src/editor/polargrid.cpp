@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -31,7 +30,7 @@ std::optional<GridCell> CellAt(int x, int y, int width)
     return GridCell{column, led};
 }
 
-void HitCell(PictureBuffer &buffer, HitMode mode, int x, int y, int width)
+void HitCell(RowBitmap &buffer, HitMode mode, int x, int y, int width)
 {
     const std::optional<GridCell> cell = CellAt(x, y, width);
     if (!cell)
@@ -44,37 +43,17 @@ void HitCell(PictureBuffer &buffer, HitMode mode, int x, int y, int width)
         column = static_cast<quint8>(column | bit);
 }
 
-PictureBuffer ReversedRow(const RowBitmap &row)
+RowBitmap RotatePicture(const RowBitmap &stored, int quarterTurns)
 {
-    PictureBuffer buffer;
-    std::reverse_copy(row.begin(), row.end(), buffer.begin());
-    return buffer;
+    return TurnColumns(DisplayOrder(stored), 30 * quarterTurns);
 }
 
-PictureBuffer RotatePicture(const RowBitmap &stored, int quarterTurns)
+bool EditChanged(const RowBitmap &buffer, const RowBitmap &stored)
 {
-    const PictureBuffer unturned = ReversedRow(stored);
-    const int shift = 30 * quarterTurns;
-    PictureBuffer turned;
-    for (int k = 0; k < kColumnCount; ++k)
-        turned[static_cast<size_t>(((k + shift) % kColumnCount + kColumnCount) % kColumnCount)] =
-            unturned[static_cast<size_t>(k)];
-    return turned;
+    return StoredOrder(buffer) != stored;
 }
 
-RowBitmap StoredRow(const PictureBuffer &buffer)
-{
-    RowBitmap row;
-    std::reverse_copy(buffer.begin(), buffer.end(), row.begin());
-    return row;
-}
-
-bool EditChanged(const PictureBuffer &buffer, const RowBitmap &stored)
-{
-    return StoredRow(buffer) != stored;
-}
-
-void DrawEditor(QPaintDevice &device, const PictureBuffer &buffer)
+void DrawEditor(QPaintDevice &device, const RowBitmap &buffer)
 {
     const int w = device.width();
     const QSize area(w, w);

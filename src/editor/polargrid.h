@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/messageset.h"
+#include "model/rowbitmap.h"
 
 #include <QtGlobal>
 
@@ -8,11 +8,6 @@
 #include <optional>
 
 class QPaintDevice;
-
-// The picture editor's working copy of a row, in display order like the
-// fan preview: byte k is display column k (row column 119 - k), bit i is
-// LED i.
-using PictureBuffer = std::array<quint8, kColumnCount>;
 
 // The editor's rings: LED i lies between radius 130 + 15 i and 145 + 15 i.
 inline constexpr int kEditorInnerRadius = 130;
@@ -35,21 +30,18 @@ struct GridCell
 // to column 30, the column drawn there.
 std::optional<GridCell> CellAt(int x, int y, int width);
 
-// Changes at most one bit of buffer: the cell under (x, y).
-void HitCell(PictureBuffer &buffer, HitMode mode, int x, int y, int width);
-
-PictureBuffer ReversedRow(const RowBitmap &row);
+// Changes at most one bit of buffer, a row in display order like the fan
+// preview's: the cell under (x, y).
+void HitCell(RowBitmap &buffer, HitMode mode, int x, int y, int width);
 
 // The stored row turned counter-clockwise on the screen by quarter turns
 // (30 columns each). Always from the stored row, so choosing 0 brings the
 // stored picture back.
-PictureBuffer RotatePicture(const RowBitmap &stored, int quarterTurns);
+RowBitmap RotatePicture(const RowBitmap &stored, int quarterTurns);
 
-// The row the buffer holds, in row order.
-RowBitmap StoredRow(const PictureBuffer &buffer);
-
-bool EditChanged(const PictureBuffer &buffer, const RowBitmap &stored);
+// Whether the buffer, in display order, differs from the stored row.
+bool EditChanged(const RowBitmap &buffer, const RowBitmap &stored);
 
 // White ground, eight black circles, 120 spokes, and a red cell with a
 // black outline for every lit LED.
-void DrawEditor(QPaintDevice &device, const PictureBuffer &buffer);
+void DrawEditor(QPaintDevice &device, const RowBitmap &buffer);

@@ -165,8 +165,8 @@ private:
             return fail(index, QStringLiteral("row %1 is shorter than its text and three effects")
                                    .arg(index));
         row.text = line.mid(2, *length);
-        int *effects[] = {&row.open, &row.close, &row.turn};
-        const int items[] = {6, 6, 3};
+        int *effects[] = {&row.effects.open, &row.effects.close, &row.effects.turn};
+        const int items[] = {kOpenEffectCount, kCloseEffectCount, kTurnModeCount};
         const char *names[] = {"opening", "closing", "turn"};
         for (int e = 0; e < 3; ++e) {
             const char digit = line[end + e];
@@ -218,8 +218,8 @@ QByteArray FormatLedFile(const LedFileContent &content)
         const qsizetype length = row.text.size();
         if (length < 10)
             out += '0';
-        out += QByteArray::number(length) + row.text + EffectDigit(row.open) + EffectDigit(row.close)
-               + EffectDigit(row.turn) + kLineEnd;
+        out += QByteArray::number(length) + row.text + EffectDigit(row.effects.open)
+               + EffectDigit(row.effects.close) + EffectDigit(row.effects.turn) + kLineEnd;
     }
     for (const RowBitmap &bitmap : content.bitmaps) {
         for (quint8 column : bitmap)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/effects.h"
 #include "model/messageset.h"
 #include "model/rowtext.h"
 
@@ -11,20 +12,17 @@
 // text and effects, and eight lines of column bytes. Text in GBK, CR LF
 // after every line.
 
-// A row's effects as its lists hold them: item indexes, -1 for no selection.
 struct LedRowLine
 {
     RowText text;
-    int open = 0;
-    int close = 0;
-    int turn = 0;
+    RowEffects effects;
 };
 
 struct LedFileContent
 {
     bool engMode = true;
     QList<LedRowLine> rows; // rows 1..N, N being the rows in use (0..8)
-    std::array<RowBitmap, kRowCount> bitmaps{};
+    RowBitmapSet bitmaps{};
 };
 
 // The digit a list without a selection is written as: it names no item, so

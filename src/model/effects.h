@@ -4,33 +4,21 @@
 
 #include <QStringList>
 
-// A row's three effect choices are the item indexes of its three lists, so
-// each enumerator's value is the index of its caption below. A list without
-// a selection gives -1, which no enumerator names.
+// A row's three effect choices: the item indexes of its opening, closing
+// and rotation lists, which are also the values the fan and the preview
+// take. A list without a selection gives -1; the preview plays such a value
+// as the first item, the download image puts it into its 8-bit arithmetic
+// as it stands.
+struct RowEffects
+{
+    int open = 0;
+    int close = 0;
+    int turn = 0;
 
-enum class OpenEffect : int {
-    LeftToRight = 0,
-    RightToLeft = 1,
-    SidesToMiddle = 2,
-    MiddleToSides = 3,
-    TopToBottom = 4,
-    BottomToTop = 5,
+    friend bool operator==(const RowEffects &, const RowEffects &) = default;
 };
 
-enum class CloseEffect : int {
-    LeftToRight = 0,
-    RightToLeft = 1,
-    SidesToMiddle = 2,
-    MiddleToSides = 3,
-    TopToBottom = 4,
-    BottomToTop = 5,
-};
-
-enum class TurnMode : int {
-    NoTurn = 0,
-    Clockwise = 1,
-    Counterclockwise = 2,
-};
+using RowEffectTable = std::array<RowEffects, kRowCount>;
 
 inline constexpr int kOpenEffectCount = 6;
 inline constexpr int kCloseEffectCount = 6;

@@ -15,7 +15,7 @@ void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, i
     }
 }
 
-void DrawFan(QPaintDevice &device, const FanDisplay &display)
+void DrawFan(QPaintDevice &device, const RowBitmap &display)
 {
     const QSize area(device.width(), device.height());
     QPainter painter(&device);

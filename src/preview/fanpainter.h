@@ -1,16 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
-
-#include <array>
+#include "model/rowbitmap.h"
 
 class QPaintDevice;
 class QPainter;
 class QSize;
-
-// One byte per display column: bit i lights LED i (bit 0 innermost), bit 7
-// shows nothing.
-using FanDisplay = std::array<quint8, 120>;
 
 inline constexpr int kFanInnerRadius = 43;
 inline constexpr int kFanRingWidth = 3;
@@ -21,4 +15,5 @@ void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, i
 
 // Paints the whole fan afresh on device: a grey square and one red
 // quadrilateral, filled and outlined, for every lit LED.
-void DrawFan(QPaintDevice &device, const FanDisplay &display);
+// display is in display order: byte k is the sector from k * 3 degrees on.
+void DrawFan(QPaintDevice &device, const RowBitmap &display);

@@ -98,9 +98,8 @@ void TurnStep(PreviewState &s, int t)
         s.PreviewTick = kTurnEnd;
         return;
     }
-    const int direction = s.PreviewTurn == 1 ? 1 : -1;
-    for (int x = 0; x < kColumns; ++x)
-        s.PreviewDisplay[x] = s.PreviewSource[((x + direction * t) % kColumns + kColumns) % kColumns];
+    // Clockwise, display column x shows source column x + t.
+    s.PreviewDisplay = TurnColumns(s.PreviewSource, s.PreviewTurn == 1 ? -t : t);
 }
 
 void ClosingStep(PreviewState &s, int n)
@@ -130,26 +129,15 @@ void CaptureEffects(PreviewState &s, const RowEffects &effects)
 
 } // namespace
 
-int CountActiveRows(const std::array<RowBitmap, kRowCount> &rows)
-{
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
-                                          [](const RowBitmap &row) { return !IsEmptyRow(row); }));
-}
-
-void LoadPreviewRow(PreviewState &state, const RowBitmap &row)
-{
-    std::reverse_copy(row.begin(), row.end(), state.PreviewSource.begin());
-}
-
-int PreviewStart(PreviewState &state, const std::array<RowBitmap, kRowCount> &rows,
+int PreviewStart(PreviewState &state, const RowBitmapSet &rows,
                  const RowEffectTable &effects, int current)
 {
     int row = current;
-    LoadPreviewRow(state, rows[row]);
+    state.PreviewSource = DisplayOrder(rows[row]);
     state.ActiveRowCount = CountActiveRows(rows);
     if (row >= state.ActiveRowCount) {
         row = 0;
-        LoadPreviewRow(state, rows[row]);
+        state.PreviewSource = DisplayOrder(rows[row]);
     }
     state.PreviewTick = 0;
     state.PreviewRow = row;
@@ -157,7 +145,7 @@ int PreviewStart(PreviewState &state, const std::array<RowBitmap, kRowCount> &ro
     return row;
 }
 
-void PreviewTickStep(PreviewState &state, const std::array<RowBitmap, kRowCount> &rows,
+void PreviewTickStep(PreviewState &state, const RowBitmapSet &rows,
                      const RowEffectTable &effects)
 {
     const int c = ++state.PreviewTick;
@@ -172,7 +160,7 @@ void PreviewTickStep(PreviewState &state, const std::array<RowBitmap, kRowCount>
         state.ActiveRowCount = CountActiveRows(rows);
         if (state.PreviewRow >= state.ActiveRowCount)
             state.PreviewRow = 0;
-        LoadPreviewRow(state, rows[state.PreviewRow]);
+        state.PreviewSource = DisplayOrder(rows[state.PreviewRow]);
         state.PreviewDisplay.fill(0);
         state.PreviewTick = 0;
         CaptureEffects(state, effects[state.PreviewRow]);

@@ -3,6 +3,7 @@
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
 #include "model/effects.h"
+#include "preview/fanpainter.h"
 #include "model/inputmode.h"
 #include "model/modetexts.h"
 #include "model/palette.h"

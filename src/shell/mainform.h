@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/downloadtransfer.h"
 #include "device/fanlink.h"
 #include "editor/editorhost.h"
 #include "model/glyphfile.h"
@@ -84,13 +85,10 @@ public:
     // The download to the fan.
     void BtnSendClick();
     void BuildDownloadImage();
-    void SendFirstReport();
-    // False, with the transfer ended, when the fan was not there to take it.
-    bool SendNextReport();
     void USBTimerTimer();
     FanLink &link() { return m_link; }
     const QByteArray &downloadImage() const { return DownloadImage; }
-    int sentCount() const { return SentCount; }
+    int sentCount() const { return m_transfer.sentBytes(); }
 
     // Housekeeping commands.
     void BtnClearClick();
@@ -159,7 +157,8 @@ private:
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
     void SwitchMode(InputMode mode);
     void StartLink();
-    void SendPiece();
+    void SendFirstReport(const Report &report);
+    bool SendNextReport(const Report &report);
 
     UserPrompts &m_prompts;
     GlyphFile m_glyphs;
@@ -167,7 +166,6 @@ private:
     PreviewState m_preview;
     FanLink m_link;
     QByteArray DownloadImage;
-    Report OutputReport{};
-    int SentCount = 0;
+    DownloadTransfer m_transfer;
     QPointer<TEditForm> m_editForm;
 };

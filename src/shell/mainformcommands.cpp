@@ -31,8 +31,9 @@ void TMainForm::BtnSaveClick()
     LedFileContent content;
     content.engMode = m_set.EngMode;
     for (int r = 0; r < m_set.RowsInUse; ++r)
-        content.rows.append({ToRowText(RowEdits[r]->text()), OpenBoxes[r]->currentIndex(),
-                             CloseBoxes[r]->currentIndex(), TurnBoxes[r]->currentIndex()});
+        content.rows.append({ToRowText(RowEdits[r]->text()),
+                             {OpenBoxes[r]->currentIndex(), CloseBoxes[r]->currentIndex(),
+                              TurnBoxes[r]->currentIndex()}});
     content.bitmaps = m_set.RowBitmaps;
     const QByteArray bytes = FormatLedFile(content);
 
@@ -98,9 +99,9 @@ bool TMainForm::ReadLedFile(const QString &path)
         m_set.SuppressRowChange = true;
         RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
         RowEdits[r]->setText(text);
-        OpenBoxes[r]->setCurrentIndex(row.open);
-        CloseBoxes[r]->setCurrentIndex(row.close);
-        TurnBoxes[r]->setCurrentIndex(row.turn);
+        OpenBoxes[r]->setCurrentIndex(row.effects.open);
+        CloseBoxes[r]->setCurrentIndex(row.effects.close);
+        TurnBoxes[r]->setCurrentIndex(row.effects.turn);
         m_set.SuppressRowChange = false;
         SetRowEnabled(r, true);
         if (r < kRowCount - 1)

@@ -22,7 +22,10 @@ void TMainForm::StartLink()
     });
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
-    connect(&m_link, &FanLink::fanLost, USBTimer, &QTimer::stop);
+    connect(&m_link, &FanLink::fanLost, this, [this] {
+        USBTimer->stop();
+        m_transfer.Fail();
+    });
 
     USBStatusPanels[1]->setText(m_link.OpenFan() ? QStringLiteral("USB Connected.")
                                                  : QStringLiteral("USB Disconnect."));
@@ -39,34 +42,28 @@ void TMainForm::BuildDownloadImage()
 void TMainForm::BtnSendClick()
 {
     BtnStopClick();
-    SentCount = 0;
+    m_transfer = {};
     BuildDownloadImage();
     if (!m_link.Connected())
         return;
     m_link.StartReader(); // ends the reader of an earlier download first
-    SendFirstReport();
+    const DownloadTransfer::Step first = m_transfer.Start(DownloadImage);
+    if (first.action == DownloadTransfer::Action::Send)
+        SendFirstReport(first.report);
 }
 
-void TMainForm::SendPiece()
+void TMainForm::SendFirstReport(const Report &report)
 {
     m_link.InputReport().markSent();
-    OutputReport[0] = 0;
-    for (int i = 1; i <= 8; ++i)
-        OutputReport[static_cast<size_t>(i)] = static_cast<unsigned char>(DownloadImage.at(SentCount++));
-}
-
-void TMainForm::SendFirstReport()
-{
-    SendPiece();
     USBTimer->start();
-    if (!m_link.WriteReport(OutputReport))
+    if (!m_link.WriteReport(report))
         USBTimer->stop(); // no fan to send to: the transfer ends here
 }
 
-bool TMainForm::SendNextReport()
+bool TMainForm::SendNextReport(const Report &report)
 {
-    SendPiece();
-    if (m_link.WriteReport(OutputReport))
+    m_link.InputReport().markSent();
+    if (m_link.WriteReport(report))
         return true;
     USBTimer->stop();
     return false;
@@ -75,25 +72,29 @@ bool TMainForm::SendNextReport()
 void TMainForm::USBTimerTimer()
 {
     USBTimer->stop();
-    const Report input = m_link.InputReport().snapshot();
-    if (SentCount == 8) {
-        // Only the first report is out: wait for the fan to take the download.
-        if (input[1] == 0xA1 && !SendNextReport())
-            return;
+    const bool accepting = m_transfer.phase() == DownloadTransfer::Phase::AwaitingAcceptance;
+    const DownloadTransfer::Step step = m_transfer.Advance(m_link.InputReport().snapshot());
+    switch (step.action) {
+    case DownloadTransfer::Action::Wait:
         USBTimer->start();
         return;
-    }
-    if (SentCount >= DownloadImage.size()) {
+    case DownloadTransfer::Action::Done:
         m_prompts.showMessage(QStringLiteral("USB download data successfully."), kApplicationTitle);
+        return;
+    case DownloadTransfer::Action::Failed:
+        return;
+    case DownloadTransfer::Action::Send:
+        break;
+    }
+    if (accepting) {
+        // The fan has just taken the download: the second report goes out
+        // before the next tick is due.
+        if (SendNextReport(step.report))
+            USBTimer->start();
         return;
     }
     // The timer runs again before the next piece goes out, so a message
     // box of the writer does not hold the transfer up.
     USBTimer->start();
-    for (int i = 1; i <= 8; ++i) {
-        if (input[static_cast<size_t>(i)] == OutputReport[static_cast<size_t>(i)]) {
-            SendNextReport();
-            break;
-        }
-    }
+    SendNextReport(step.report);
 }

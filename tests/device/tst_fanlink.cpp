@@ -1,7 +1,7 @@
 #include "device/fanlink.h"
 #include "device/readerthread.h"
-#include "device/virtualfan.h"
-#include "device/virtualhidplatform.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 

@@ -20,7 +20,7 @@ QPoint CellCentre(int column, int led)
             static_cast<int>(std::lround(kWidth / 2 + r * std::cos(angle)))};
 }
 
-int LitCells(const PictureBuffer &buffer)
+int LitCells(const RowBitmap &buffer)
 {
     int count = 0;
     for (quint8 b : buffer)
@@ -74,14 +74,14 @@ private slots:
     {
         QFETCH(QPoint, pointer);
         QVERIFY(!CellAt(pointer.x(), pointer.y(), kWidth));
-        PictureBuffer buffer{};
+        RowBitmap buffer{};
         HitCell(buffer, HitMode::Toggle, pointer.x(), pointer.y(), kWidth);
         QCOMPARE(LitCells(buffer), 0);
     }
 
     void pressTogglesAndDragLights()
     {
-        PictureBuffer buffer{};
+        RowBitmap buffer{};
         HitCell(buffer, HitMode::Toggle, 262, 402, kWidth);
         QCOMPARE(buffer[1], 0x02);
         HitCell(buffer, HitMode::Toggle, 262, 402, kWidth);
@@ -96,7 +96,7 @@ private slots:
     // lights just that cell on the picture.
     void everyCellDrawnIsTheCellHit()
     {
-        PictureBuffer buffer{};
+        RowBitmap buffer{};
         for (int column = 0; column < kColumnCount; ++column) {
             for (int led = 0; led < 7; ++led) {
                 const QPoint centre = CellCentre(column, led);
@@ -109,7 +109,7 @@ private slots:
         }
         QCOMPARE(LitCells(buffer), 840);
 
-        PictureBuffer one{};
+        RowBitmap one{};
         HitCell(one, HitMode::Toggle, CellCentre(75, 3).x(), CellCentre(75, 3).y(), kWidth);
         QImage image(kWidth, kWidth, QImage::Format_RGB32);
         DrawEditor(image, one);
@@ -122,7 +122,7 @@ private slots:
     {
         QImage image(kWidth, kWidth, QImage::Format_RGB32);
         image.fill(Qt::green);
-        DrawEditor(image, PictureBuffer{});
+        DrawEditor(image, RowBitmap{});
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(image.pixelColor(250, 250), QColor(Qt::white));
         QCOMPARE(image.pixelColor(250, 15), QColor(Qt::black)); // the outer circle at the top
@@ -148,20 +148,20 @@ private slots:
         QFETCH(int, column);
         RowBitmap stored{};
         stored[119 - 60] = 0x40; // a dot at display column 60, the top
-        const PictureBuffer turned = RotatePicture(stored, quarterTurns);
+        const RowBitmap turned = RotatePicture(stored, quarterTurns);
         QCOMPARE(LitCells(turned), 1);
         QCOMPARE(turned[column], 0x40);
     }
 
     void storedRowIsTheBufferReversed()
     {
-        PictureBuffer buffer{};
+        RowBitmap buffer{};
         buffer[0] = 0x01;
         buffer[119] = 0x40;
-        const RowBitmap row = StoredRow(buffer);
+        const RowBitmap row = StoredOrder(buffer);
         QCOMPARE(row[119], 0x01);
         QCOMPARE(row[0], 0x40);
-        QCOMPARE(ReversedRow(row), buffer);
+        QCOMPARE(DisplayOrder(row), buffer);
         QVERIFY(!EditChanged(buffer, row));
         buffer[5] = 1;
         QVERIFY(EditChanged(buffer, row));

@@ -36,7 +36,7 @@ bool Same(const LedFileContent &a, const LedFileContent &b)
     for (qsizetype i = 0; i < a.rows.size(); ++i) {
         const LedRowLine &x = a.rows[i];
         const LedRowLine &y = b.rows[i];
-        if (x.text != y.text || x.open != y.open || x.close != y.close || x.turn != y.turn)
+        if (x.text != y.text || x.effects != y.effects)
             return false;
     }
     return true;
@@ -56,7 +56,7 @@ private slots:
 
     void writesRowsInUseWithTheirEffects()
     {
-        const QByteArray file = FormatLedFile(Content(true, {{"HI", 0, 1, 2}, {"", 0, 0, 0}}));
+        const QByteArray file = FormatLedFile(Content(true, {{"HI", {0, 1, 2}}, {"", {0, 0, 0}}}));
         QVERIFY(file.startsWith("Row:02Eng:1\r\n02HI012\r\n00000\r\n"));
         QCOMPARE(file.count("\r\n"), 2 + 1 + 8);
     }
@@ -81,24 +81,24 @@ private slots:
 
     void listWithoutSelectionIsWrittenAsADigitNamingNoItem()
     {
-        const QByteArray file = FormatLedFile(Content(true, {{"A", -1, 2, -1}}));
+        const QByteArray file = FormatLedFile(Content(true, {{"A", {-1, 2, -1}}}));
         QVERIFY(file.contains("\r\n01A929\r\n"));
         const LedReadResult read = ParseLedFile(file);
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].open, -1);
-        QCOMPARE(read.content.rows[0].close, 2);
-        QCOMPARE(read.content.rows[0].turn, -1);
+        QCOMPARE(read.content.rows[0].effects.open, -1);
+        QCOMPARE(read.content.rows[0].effects.close, 2);
+        QCOMPARE(read.content.rows[0].effects.turn, -1);
     }
 
     void roundTrip_data()
     {
         QTest::addColumn<LedFileContent>("content");
-        LedFileContent eng = Content(true, {{"HELLO", 1, 2, 1}, {"\x12 fan \x1b", 5, 4, 2}});
+        LedFileContent eng = Content(true, {{"HELLO", {1, 2, 1}}, {"\x12 fan \x1b", {5, 4, 2}}});
         eng.bitmaps[0].fill(0x7F);
         eng.bitmaps[1][60] = 0x41;
         QTest::newRow("Eng") << eng;
 
-        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", 3, 0, 0}, {"", 0, 0, 2}});
+        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", {3, 0, 0}}, {"", {0, 0, 2}}});
         cn.bitmaps[0][0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
@@ -110,7 +110,7 @@ private slots:
 
         QList<LedRowLine> eight;
         for (int r = 0; r < kRowCount; ++r)
-            eight.append({QByteArray(r + 1, char('a' + r)), r % 6, (r + 1) % 6, r % 3});
+            eight.append({QByteArray(r + 1, char('a' + r)), {r % 6, (r + 1) % 6, r % 3}});
         LedFileContent all = Content(true, eight);
         all.bitmaps[7].fill(0xFF);
         QTest::newRow("all eight rows") << all;
@@ -197,9 +197,9 @@ private slots:
     {
         const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].open, -1);
-        QCOMPARE(read.content.rows[0].close, -1);
-        QCOMPARE(read.content.rows[0].turn, -1);
+        QCOMPARE(read.content.rows[0].effects.open, -1);
+        QCOMPARE(read.content.rows[0].effects.close, -1);
+        QCOMPARE(read.content.rows[0].effects.turn, -1);
     }
 
     void unicodeFilesAreReadThroughTheirMark_data()

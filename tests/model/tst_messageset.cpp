@@ -44,18 +44,18 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("count");
         QTest::newRow("open, Eng") << OpenEffectCaptions(InputMode::Eng)
-                                   << int(OpenEffect::SidesToMiddle)
+                                   << 2
                                    << "Two nearby to Middle    " << kOpenEffectCount;
-        QTest::newRow("open, Cn") << OpenEffectCaptions(InputMode::Cn) << int(OpenEffect::BottomToTop)
+        QTest::newRow("open, Cn") << OpenEffectCaptions(InputMode::Cn) << 5
                                   << QStringLiteral("从下到上开    ") << kOpenEffectCount;
         QTest::newRow("close, Eng") << CloseEffectCaptions(InputMode::Eng)
-                                    << int(CloseEffect::MiddleToSides)
+                                    << 3
                                     << "From middle to two nearby    " << kCloseEffectCount;
-        QTest::newRow("close, Cn") << CloseEffectCaptions(InputMode::Cn) << int(CloseEffect::LeftToRight)
+        QTest::newRow("close, Cn") << CloseEffectCaptions(InputMode::Cn) << 0
                                    << QStringLiteral("从左到右关    ") << kCloseEffectCount;
-        QTest::newRow("turn, Eng") << TurnModeCaptions(InputMode::Eng) << int(TurnMode::NoTurn)
+        QTest::newRow("turn, Eng") << TurnModeCaptions(InputMode::Eng) << 0
                                    << "No turn   " << kTurnModeCount;
-        QTest::newRow("turn, Cn") << TurnModeCaptions(InputMode::Cn) << int(TurnMode::Counterclockwise)
+        QTest::newRow("turn, Cn") << TurnModeCaptions(InputMode::Cn) << 2
                                   << QStringLiteral("逆时针转    ") << kTurnModeCount;
     }
     void effectValuesIndexTheirCaptions()
@@ -68,6 +68,42 @@ private slots:
         QCOMPARE(captions.at(value), caption);
     }
 
+    // Display column k shows stored column 119 - k, both ways.
+    void displayOrderReversesTheColumns()
+    {
+        RowBitmap stored{};
+        stored[0] = 0x01;
+        stored[1] = 0x02;
+        stored[119] = 0x40;
+        const RowBitmap display = DisplayOrder(stored);
+        QCOMPARE(display[119], quint8(0x01));
+        QCOMPARE(display[118], quint8(0x02));
+        QCOMPARE(display[0], quint8(0x40));
+        QCOMPARE(StoredOrder(display), stored);
+    }
+
+    void turningMovesColumnsRoundTheDisc_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("a quarter on") << 30 << 60 << 90;
+        QTest::newRow("past the end wraps") << 30 << 100 << 10;
+        QTest::newRow("backwards") << -1 << 0 << 119;
+        QTest::newRow("a full turn") << 120 << 7 << 7;
+        QTest::newRow("more than a turn back") << -241 << 5 << 4;
+    }
+    void turningMovesColumnsRoundTheDisc()
+    {
+        QFETCH(int, by);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        RowBitmap row{};
+        row[static_cast<size_t>(from)] = 0x55;
+        RowBitmap expected{};
+        expected[static_cast<size_t>(to)] = 0x55;
+        QCOMPARE(TurnColumns(row, by), expected);
+    }
 };
 
 VORTIGRAM_TEST_CLASS(MessageSetTest);

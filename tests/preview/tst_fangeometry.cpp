@@ -13,7 +13,7 @@ namespace {
 const QColor kGrey(128, 128, 128);
 const QColor kRed(255, 0, 0);
 
-QImage Paint(const FanDisplay &display)
+QImage Paint(const RowBitmap &display)
 {
     QImage image(160, 160, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -66,20 +66,20 @@ private slots:
 
     void darkFanIsAPlainGreySquare()
     {
-        const QImage image = Paint(FanDisplay{});
+        const QImage image = Paint(RowBitmap{});
         QCOMPARE(CountPixels(image, kGrey), 160 * 160);
     }
 
     void bitSevenIsNeverDrawn()
     {
-        FanDisplay display{};
+        RowBitmap display{};
         display.fill(0x80);
         QCOMPARE(CountPixels(Paint(display), kGrey), 160 * 160);
     }
 
     void fullSpokeCoversAllSevenRings()
     {
-        FanDisplay display{};
+        RowBitmap display{};
         display[0] = 0x7F;
         const QImage image = Paint(display);
         // Column 0 runs from 6 o'clock, just right of the vertical, from
@@ -94,7 +94,7 @@ private slots:
 
     void oneLedPaintsOnlyItsCell()
     {
-        FanDisplay display{};
+        RowBitmap display{};
         display[30] = 0x01;
         const QImage image = Paint(display);
         const QRect cell(QPoint(122, 77), QPoint(126, 80)); // the corners of column 30, LED 0

@@ -76,10 +76,12 @@ private slots:
         QCOMPARE(CountActiveRows(rows), 2);
     }
 
-    void loadingReversesTheRow()
+    void startLoadsTheRowInDisplayOrder()
     {
         PreviewState state;
-        LoadPreviewRow(state, NumberedRow());
+        RowBitmapSet rows{};
+        rows[0] = NumberedRow();
+        PreviewStart(state, rows, RowEffectTable{}, 0);
         QCOMPARE(state.PreviewSource[0], 120);
         QCOMPARE(state.PreviewSource[119], 1);
     }

@@ -106,7 +106,7 @@ private slots:
         w.WhileOpen([&] {
             QVERIFY(w.editor.isModal());
             QCOMPARE(w.set().WorkRow, 0);
-            QCOMPARE(w.editor.editBuffer(), ReversedRow(w.set().RowBitmaps[0]));
+            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
             QCOMPARE(w.editor.MainImage->image().pixelColor(0, 0), QColor(Qt::white));
         });
     }
@@ -165,7 +165,7 @@ private slots:
             w.Move(kTopLed6);
             QCOMPARE(w.editor.editBuffer()[60], 0x00);
             // A press outside the rings still redraws but changes nothing.
-            const PictureBuffer before = w.editor.editBuffer();
+            const RowBitmap before = w.editor.editBuffer();
             w.Click(QPoint(253, 378));
             QCOMPARE(w.editor.editBuffer(), before);
             w.editor.OkBtn->click();
@@ -184,7 +184,7 @@ private slots:
             QCOMPARE(w.editor.editBuffer()[60], 0x00);
             QCOMPARE(w.editor.editBuffer()[1], 0x00);
             w.editor.AngleRBs[0]->click();
-            QCOMPARE(w.editor.editBuffer(), ReversedRow(w.set().RowBitmaps[0]));
+            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
             w.editor.AngleRBs[2]->click();
         });
         // The choice is kept for the next opening, the picture is not.

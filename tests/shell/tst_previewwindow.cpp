@@ -71,7 +71,7 @@ private slots:
         w.form.BtnStartClick();
         QCOMPARE(w.form.previewState().PreviewOpen, -1);
         w.form.DisplayTimerTimer();
-        const FanDisplay &display = w.form.previewState().PreviewDisplay;
+        const RowBitmap &display = w.form.previewState().PreviewDisplay;
         QCOMPARE(display[119], w.form.previewState().PreviewSource[119]);
         w.form.BtnStopClick();
     }

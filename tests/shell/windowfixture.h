@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/virtualfan.h"
-#include "device/virtualhidplatform.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"

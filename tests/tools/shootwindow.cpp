@@ -8,8 +8,8 @@
 
 #include "app/application.h"
 #include "app/fontinstall.h"
-#include "device/virtualfan.h"
-#include "device/virtualhidplatform.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
 #include "editor/editform.h"
 #include "model/messageset.h"
 #include "model/rowtext.h"

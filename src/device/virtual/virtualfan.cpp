@@ -1,4 +1,6 @@
-#include "device/virtualfan.h"
+#include "device/virtual/virtualfan.h"
+
+#include "device/fanprotocol.h"
 
 using namespace std::chrono;
 
@@ -6,14 +8,14 @@ namespace {
 
 bool IsRecordHeader(const QByteArray &report)
 {
-    return report.size() >= 2 && static_cast<quint8>(report[0]) == 0xA0
-           && static_cast<quint8>(report[1]) == 0x10;
+    return ::IsRecordHeader(reinterpret_cast<const unsigned char *>(report.constData()),
+                          static_cast<int>(report.size()));
 }
 
 } // namespace
 
 VirtualFan::VirtualFan(QString path)
-    : VirtualHidDevice(0x0C45, 0x7701, std::move(path))
+    : VirtualHidDevice(kFanVendorId, kFanProductId, std::move(path))
 {
 }
 
@@ -48,10 +50,13 @@ void VirtualFan::vanishAfter(int reports)
     m_vanishAfter = reports;
 }
 
-int VirtualFan::vanishAfterReports() const
+bool VirtualFan::leavesNow()
 {
     std::lock_guard lock(m_mutex);
-    return m_vanishAfter;
+    if (m_vanishAfter < 0 || m_reports < m_vanishAfter)
+        return false;
+    m_vanishAfter = -1;
+    return true;
 }
 
 QByteArray VirtualFan::received() const
@@ -87,7 +92,7 @@ void VirtualFan::received(const QByteArray &report)
     // A download also ends when the sender has been quiet for a while, as
     // after an image of seven rows, which has no end record.
     const auto now = steady_clock::now();
-    const bool restart = m_inDownload && IsRecordHeader(report) && m_download.size() % 128 != 0;
+    const bool restart = m_inDownload && IsRecordHeader(report) && m_download.size() % kImageRecordSize != 0;
     const bool starts = !m_inDownload || restart || now - m_lastReport > kQuietEnd;
     m_lastReport = now;
     if (starts) {
@@ -97,16 +102,16 @@ void VirtualFan::received(const QByteArray &report)
     }
     m_download += report;
     const qsizetype size = m_download.size();
-    const QByteArray lastRecord = size % 128 == 0 ? m_download.right(128) : QByteArray();
-    const bool endRecordDone = IsRecordHeader(lastRecord) && static_cast<quint8>(lastRecord[2]) == 0xFF
-                               && lastRecord.mid(4, 4) == QByteArray(4, char(0xFF));
-    if (endRecordDone || size >= 1024)
+    const QByteArray lastRecord = size % kImageRecordSize == 0 ? m_download.right(kImageRecordSize) : QByteArray();
+    const bool endRecordDone = IsRecordHeader(lastRecord) && static_cast<quint8>(lastRecord[2]) == kEndRecordEffect
+                               && lastRecord.mid(4, 4) == QByteArray(4, static_cast<char>(kEndRecordFill));
+    if (endRecordDone || size >= kMaxImageSize)
         m_inDownload = false;
 
     if (m_silent || (m_answerLimit >= 0 && m_reports > m_answerLimit))
         return;
     QByteArray reply = report;
     if (starts)
-        reply[0] = char(0xA1);
+        reply[0] = static_cast<char>(kDownloadAccepted);
     answer(reply, m_delay);
 }

@@ -1,4 +1,4 @@
-#include "device/virtualhiddevice.h"
+#include "device/virtual/virtualhiddevice.h"
 
 #include <algorithm>
 

@@ -28,6 +28,9 @@ public:
     int read(unsigned char *data, int size, int timeoutMs);
     HidWriteResult write(const unsigned char *data, int size);
     void unplugged();
+    // Whether the device takes itself off the bus now, as a fan pulled out
+    // in the middle of a download does. Asked after each write.
+    virtual bool leavesNow() { return false; }
 
 protected:
     // What the device does with a report written to it.

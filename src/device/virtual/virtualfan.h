@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/virtualhiddevice.h"
+#include "device/virtual/virtualhiddevice.h"
 
 // The fan: it answers the first report of a download with 0xA1 in the first
 // data byte and every later report with an echo of it, and keeps every byte
@@ -21,12 +21,13 @@ public:
     void failWrites(int count, HidWriteResult how = HidWriteResult::Refused);
     // The platform unplugs the fan right after it received this many reports.
     void vanishAfter(int reports);
-    int vanishAfterReports() const;
 
     QByteArray received() const;         // every data byte, in order
     QByteArray lastDownload() const;     // the bytes of the latest download
     int reportCount() const;
     int downloadsStarted() const;
+
+    bool leavesNow() override;
 
 protected:
     void received(const QByteArray &report) override;

@@ -1,6 +1,6 @@
-#include "device/virtualhidplatform.h"
+#include "device/virtual/virtualhidplatform.h"
 
-#include "device/virtualfan.h"
+#include "device/virtual/virtualhiddevice.h"
 
 #include <QMetaObject>
 
@@ -33,7 +33,7 @@ public:
             return HidWriteResult::Refused;
         // What reaches the device: the data bytes, without the report ID.
         const auto framed = HidWriteBuffer(report);
-        const HidWriteResult result = m_device->write(framed.data() + 1, kHidReportDataSize);
+        const HidWriteResult result = m_device->write(framed.data() + 1, kReportDataSize);
         m_platform.afterWrite(m_device);
         return result;
     }
@@ -104,10 +104,8 @@ std::unique_ptr<HidChannel> VirtualHidPlatform::open(const QString &path, HidAcc
 
 void VirtualHidPlatform::afterWrite(const std::shared_ptr<VirtualHidDevice> &device)
 {
-    auto *fan = dynamic_cast<VirtualFan *>(device.get());
-    if (!fan || fan->vanishAfterReports() < 0 || fan->reportCount() < fan->vanishAfterReports())
+    if (!device->leavesNow())
         return;
-    fan->vanishAfter(-1);
     // Gone at once for every later search; the system tells of it later,
     // as it would.
     unplug(device, false);
