@@ -35,6 +35,8 @@ bool FanLink::FindFan()
     for (const HidDeviceInfo &device : m_platform.enumerate()) {
         if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
             continue;
+        if (!m_wantedPath.isEmpty() && device.path != m_wantedPath)
+            continue;
         // The first fan found is the one used, even when a second is attached.
         m_devicePath = device.path;
         QString error;
@@ -105,7 +107,9 @@ void FanLink::HandleRemoval()
 
 bool FanLink::WriteReport(const Report &report)
 {
-    if (!FindFan() || !m_write)
+    if (m_searchBeforeEachWrite ? !FindFan() : !m_state.connected.load())
+        return false;
+    if (!m_write)
         return false;
     switch (m_write->write(report, kWriteLimitMs)) {
     case HidWriteResult::Written:
@@ -130,6 +134,8 @@ void FanLink::StartReader()
 {
     StopReader();
     m_reader = std::make_unique<CReadDataThread>(m_state, m_inputReportLength, this);
+    // Queued onto this object's thread, where the drivers of a download live.
+    connect(m_reader.get(), &CReadDataThread::reportStored, this, &FanLink::inputReportArrived);
     m_reader->start();
 }
 

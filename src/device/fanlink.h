@@ -24,6 +24,13 @@ public:
     FanLink(HidPlatform &platform, UserPrompts &prompts, QObject *parent = nullptr);
     ~FanLink() override;
 
+    // Only the fan at this HID path is used; empty for the first fan found.
+    void setWantedPath(const QString &path) { m_wantedPath = path; }
+    // The window searches for the fan again before every report, as a
+    // fan that was pulled out and put back must be found anew. A driver
+    // that hears of removals and ends on them may write to the fan it has.
+    void setSearchBeforeEachWrite(bool search) { m_searchBeforeEachWrite = search; }
+
     // Looks for the first fan among the present HID interfaces and opens
     // its read and write channels; the old channels are closed first. True
     // when both channels are open.
@@ -34,7 +41,7 @@ public:
     void HandleArrival();
     void HandleRemoval();
 
-    // Searches for the fan and writes one report to it. False when no fan
+    // Searches for the fan (unless told not to) and writes one report to it. False when no fan
     // was found to write to; write errors are shown to the user and count
     // as written, as the transfer keeps waiting for an answer.
     bool WriteReport(const Report &report);
@@ -57,6 +64,8 @@ signals:
     void accessProblem(const QString &advice);
     // The fan went away; a transfer in progress cannot go on.
     void fanLost();
+    // The reader has stored a new answer of the fan in InputReport().
+    void inputReportArrived();
 
 private:
     void CloseChannels();
@@ -68,7 +77,9 @@ private:
     std::unique_ptr<HidChannel> m_write;
     std::unique_ptr<CReadDataThread> m_reader;
     QString m_devicePath;
+    QString m_wantedPath;
     QString m_accessAdvice;
+    bool m_searchBeforeEachWrite = true;
     int m_inputReportLength = 0;
     int m_outputReportLength = 0;
 };

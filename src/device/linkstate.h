@@ -22,10 +22,18 @@ public:
         std::lock_guard lock(m_mutex);
         return m_report;
     }
+    // How many reports have been stored so far: a driver that waits for a
+    // fresh answer compares it with the count it saw when it wrote.
+    unsigned long arrivals() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
     void store(const unsigned char *data, std::size_t length)
     {
         std::lock_guard lock(m_mutex);
         StoreHidRead(m_report, data, length);
+        ++m_arrivals;
     }
     void markSent()
     {
@@ -41,6 +49,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     Report m_report{};
+    unsigned long m_arrivals = 0;
 };
 
 // The read channel. A search replaces it; the reader holds its own

@@ -45,8 +45,10 @@ void CReadDataThread::run()
             if (got != 0)
                 break;
         }
-        if (got > 0)
+        if (got > 0) {
             m_state.inputReport.store(data.data(), static_cast<size_t>(got));
+            emit reportStored();
+        }
         else if (got < 0)
             msleep(kIdleMs); // a failing channel fails at once; do not spin on it
     }

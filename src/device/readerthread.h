@@ -20,6 +20,10 @@ public:
     static constexpr int kSliceMs = 10;
     static constexpr int kIdleMs = 10;
 
+signals:
+    // A report has just been stored; emitted on the reader thread.
+    void reportStored();
+
 protected:
     void run() override;
 

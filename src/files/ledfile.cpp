@@ -256,3 +256,11 @@ QString WithLedExtension(const QString &path)
     const QString folder = path.left(path.size() - name.size());
     return folder + base + QStringLiteral(".led");
 }
+
+RowEffectTable FileEffects(const LedFileContent &content)
+{
+    RowEffectTable effects{};
+    for (qsizetype r = 0; r < content.rows.size() && r < kRowCount; ++r)
+        effects[static_cast<size_t>(r)] = content.rows[r].effects;
+    return effects;
+}

@@ -43,6 +43,10 @@ struct LedReadResult
 // parsed. Lines end at CR LF, LF or CR. A header count above 8 reads as 8.
 LedReadResult ParseLedFile(const QByteArray &bytes);
 
+// The effect choices the window's lists hold once content is read: each
+// row of the file its own, the first item of every list for the others.
+RowEffectTable FileEffects(const LedFileContent &content);
+
 // The chosen name with its extension replaced by .led, or .led appended
 // when the file name has no dot.
 QString WithLedExtension(const QString &path);

@@ -63,3 +63,11 @@ RowText CutToWidth(const RowText &text)
     }
     return text;
 }
+
+QString CutToRowLimit(InputMode mode, const QString &text)
+{
+    const RowText bytes = ToRowText(text);
+    if (mode == InputMode::Eng)
+        return bytes.size() > kEngRowLimit ? text.left(kEngRowLimit) : text;
+    return CountWidth(bytes) > kCnRowLimit ? FromRowText(CutToWidth(bytes)) : text;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/messageset.h"
 #include "model/rowtext.h"
 
 // The checks of what a row may hold. Each byte is judged on its own, so in
@@ -19,3 +20,10 @@ int CountWidth(const RowText &text);
 // The longest prefix of at most kCnRowLimit units that does not end between
 // a lead byte and the byte after it.
 RowText CutToWidth(const RowText &text);
+
+// A row's text as it stands once the mode's limit is applied, as an edit
+// or a script hands it in: in Eng mode a text of more than kEngRowLimit
+// bytes keeps its first kEngRowLimit characters; in Cn mode a text wider
+// than kCnRowLimit keeps what CutToWidth leaves. A text within the limit
+// comes back as it is.
+QString CutToRowLimit(InputMode mode, const QString &text);

@@ -17,8 +17,12 @@ void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, i
 
 void DrawFan(QPaintDevice &device, const RowBitmap &display)
 {
-    const QSize area(device.width(), device.height());
     QPainter painter(&device);
+    DrawFan(painter, QSize(device.width(), device.height()), display);
+}
+
+void DrawFan(QPainter &painter, QSize area, const RowBitmap &display)
+{
     painter.fillRect(QRect(QPoint(0, 0), area), QColor(128, 128, 128));
     painter.setPen(QPen(Qt::red, 0)); // one pixel wide at any scale
     painter.setBrush(Qt::red);

@@ -17,3 +17,7 @@ void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, i
 // quadrilateral, filled and outlined, for every lit LED.
 // display is in display order: byte k is the sector from k * 3 degrees on.
 void DrawFan(QPaintDevice &device, const RowBitmap &display);
+
+// The same on a painter whose transform may scale it: the fan is laid out
+// for area, and the outlines stay one device pixel wide at any scale.
+void DrawFan(QPainter &painter, QSize area, const RowBitmap &display);

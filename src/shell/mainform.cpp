@@ -391,18 +391,13 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     // allows that length until its first change.
     const int limit = RowLimit(m_set.mode());
     const RowText text = ToRowText(edit->text());
-    if (m_set.EngMode) {
-        if (CheckEngText(text))
-            m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-        if (text.size() > limit)
-            edit->setText(edit->text().left(limit));
+    if (m_set.EngMode ? CheckEngText(text) : CheckCnText(text))
+        m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
+    const QString cut = CutToRowLimit(m_set.mode(), edit->text());
+    if (cut != edit->text())
+        edit->setText(cut);
+    if (m_set.EngMode)
         RenderRow(m_set, ToRowText(RowEdits[r]->text()), m_glyphs);
-    } else {
-        if (CheckCnText(text))
-            m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-        if (CountWidth(text) > limit)
-            edit->setText(FromRowText(CutToWidth(text)));
-    }
     if (edit->maxLength() > limit && edit->text().size() <= limit)
         edit->setMaxLength(limit);
 

@@ -1,0 +1,176 @@
+#include "cli/clidownload.h"
+
+#include "device/hidplatform.h"
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+} // namespace
+
+CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options, QObject *parent)
+    : QObject(parent)
+    , m_err(err)
+    , m_options(std::move(options))
+    , m_prompts(err)
+    , m_platform(platform)
+    , m_link(platform, m_prompts)
+{
+    m_link.setWantedPath(m_options.devicePath);
+    // Removals are heard of and end the download; searching the bus again
+    // before every report would only slow it down.
+    m_link.setSearchBeforeEachWrite(false);
+    m_answerTimer.setSingleShot(true);
+    m_answerTimer.setInterval(m_options.timeoutMs);
+    connect(&m_answerTimer, &QTimer::timeout, this, &CliDownload::timedOut);
+    connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
+        if (!advice.isEmpty())
+            m_accessAdvice = advice;
+    });
+    connect(&m_link, &FanLink::inputReportArrived, this, &CliDownload::answerArrived);
+    connect(&m_link, &FanLink::fanLost, this, [this] {
+        m_transfer.Fail();
+        finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
+                                    .arg(m_transfer.reportsSent()).arg(m_transfer.reportCount()));
+    });
+}
+
+CliDownload::~CliDownload()
+{
+    m_link.StopReader();
+}
+
+QString CliDownload::where() const
+{
+    return m_options.devicePath.isEmpty() ? QStringLiteral("No fan is attached.")
+                                          : QStringLiteral("No fan at %1.").arg(m_options.devicePath);
+}
+
+int CliDownload::openFan()
+{
+    if (m_link.OpenFan())
+        return kExitSuccess;
+    bool present = false;
+    for (const HidDeviceInfo &device : m_platform.enumerate()) {
+        if (device.vendorId == kFanVendorId && device.productId == kFanProductId
+            && (m_options.devicePath.isEmpty() || device.path == m_options.devicePath))
+            present = true;
+    }
+    if (!present) {
+        WriteLine(m_err, where());
+        return kExitNoFan;
+    }
+    WriteLine(m_err, m_accessAdvice.isEmpty()
+                         ? QStringLiteral("The fan at %1 is attached but could not be opened.").arg(m_link.DevicePath())
+                         : m_accessAdvice);
+    return kExitNoAccess;
+}
+
+int CliDownload::run(const QByteArray &image)
+{
+    const int opened = openFan();
+    if (opened != kExitSuccess)
+        return opened;
+    // Without notices a removal still ends the download: at the time limit.
+    m_link.RegisterFanNotification();
+    m_link.StartReader();
+    m_running = true;
+    QTimer::singleShot(0, this, [this, image] { handle(m_transfer.Start(image)); });
+    return m_loop.exec();
+}
+
+void CliDownload::handle(DownloadTransfer::Step step)
+{
+    for (;;) {
+        switch (step.action) {
+        case DownloadTransfer::Action::Send:
+            m_arrivalsAtWrite = m_link.InputReport().arrivals();
+            m_link.InputReport().markSent();
+            if (!m_link.WriteReport(step.report)) {
+                m_transfer.Fail();
+                finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
+                                            .arg(m_transfer.reportsSent() - 1).arg(m_transfer.reportCount()));
+                return;
+            }
+            m_answerTimer.start();
+            showProgress();
+            break;
+        case DownloadTransfer::Action::Wait:
+            break;
+        case DownloadTransfer::Action::Done:
+            finish(kExitSuccess, QStringLiteral("Sent %1 reports (%2 bytes) to %3.")
+                                     .arg(m_transfer.reportCount())
+                                     .arg(m_transfer.sentBytes())
+                                     .arg(m_link.DevicePath()));
+            return;
+        case DownloadTransfer::Action::Failed:
+            return;
+        }
+        // The last report's answer is not awaited: once everything is out,
+        // the engine is done at its next look.
+        if (m_transfer.phase() != DownloadTransfer::Phase::Sending
+            || m_transfer.reportsSent() < m_transfer.reportCount())
+            return;
+        step = m_transfer.Advance(m_link.InputReport().snapshot());
+    }
+}
+
+void CliDownload::answerArrived()
+{
+    // Several notices can stand for one answer when they queue up; only an
+    // answer that came after the latest write is a look worth taking.
+    if (!m_running || m_link.InputReport().arrivals() <= m_arrivalsAtWrite)
+        return;
+    m_arrivalsAtWrite = m_link.InputReport().arrivals();
+    handle(m_transfer.Advance(m_link.InputReport().snapshot()));
+}
+
+void CliDownload::timedOut()
+{
+    if (!m_running)
+        return;
+    m_transfer.Fail();
+    finish(kExitFanStopped,
+           QStringLiteral("The fan stopped answering: no answer to report %1 of %2 within %3 s.")
+               .arg(m_transfer.reportsSent())
+               .arg(m_transfer.reportCount())
+               .arg(m_options.timeoutMs / 1000.0));
+}
+
+void CliDownload::interrupt()
+{
+    if (!m_running)
+        return;
+    m_transfer.Fail();
+    finish(kExitInterrupted, QStringLiteral("Interrupted after report %1 of %2.")
+                                 .arg(m_transfer.reportsSent())
+                                 .arg(m_transfer.reportCount()));
+}
+
+void CliDownload::finish(int status, const QString &message)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_answerTimer.stop();
+    m_link.StopReader();
+    if (m_barShown)
+        m_err.write("\n");
+    WriteLine(m_err, message);
+    m_loop.exit(status);
+}
+
+void CliDownload::showProgress()
+{
+    if (!m_options.progressBar)
+        return;
+    const int total = std::max(m_transfer.reportCount(), 1);
+    const int sent = m_transfer.reportsSent();
+    const int filled = sent * kBarWidth / total;
+    const QString bar = QStringLiteral("\r[%1%2] %3/%4 reports")
+                            .arg(QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('-')))
+                            .arg(sent, static_cast<int>(QString::number(total).size()))
+                            .arg(total);
+    m_err.write(bar.toUtf8());
+    m_barShown = true;
+}

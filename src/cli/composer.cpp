@@ -1,0 +1,200 @@
+#include "cli/composer.h"
+
+#include "model/inputmode.h"
+#include "model/rasteriser.h"
+#include "model/rowtext.h"
+#include "model/textrules.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+QString Escaped(quint8 code)
+{
+    return QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+}
+
+QString Normalised(const QString &words)
+{
+    QString out = words.toLower();
+    out.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return out.simplified();
+}
+
+QStringList Captions(EffectList list)
+{
+    switch (list) {
+    case EffectList::Open:
+        return OpenEffectCaptions(InputMode::Eng);
+    case EffectList::Close:
+        return CloseEffectCaptions(InputMode::Eng);
+    case EffectList::Turn:
+        break;
+    }
+    return TurnModeCaptions(InputMode::Eng);
+}
+
+// How a character of a row is named in a message: as it is written on
+// the command line, with its code point when it is no plain ASCII.
+QString CharacterName(const QString &character)
+{
+    const char32_t code = character.toUcs4().value(0);
+    if (code >= kPictogramDisplayBase + kFirstPictogramCode && code <= kPictogramDisplayBase + kLastPictogramCode)
+        return QStringLiteral("pictogram %1").arg(Escaped(static_cast<quint8>(code - kPictogramDisplayBase)));
+    if (code < 0x20)
+        return QStringLiteral("control character %1").arg(Escaped(static_cast<quint8>(code)));
+    if (code < 0x7F)
+        return QStringLiteral("\"%1\"").arg(character);
+    return QStringLiteral("\"%1\" (U+%2)").arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+// Why the mode refuses character, or an empty string when it takes it.
+QString Refusal(InputMode mode, const QString &character)
+{
+    const RowText bytes = ToRowText(character);
+    if (bytes == "?" && character != QLatin1String("?"))
+        return QStringLiteral("has no GBK code");
+    const bool accepted = std::all_of(bytes.begin(), bytes.end(), [mode](char b) {
+        return IsAcceptedByte(mode, static_cast<quint8>(b));
+    });
+    if (accepted)
+        return {};
+    return mode == InputMode::Eng ? QStringLiteral("is not allowed in Eng mode")
+                                  : QStringLiteral("is not allowed in Cn mode");
+}
+
+QStringList Characters(const QString &text)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        out.append(text.mid(i, length));
+        i += length - 1;
+    }
+    return out;
+}
+
+} // namespace
+
+RowArgument DecodeRowArgument(const QString &written)
+{
+    RowArgument result;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QChar c = written.at(i);
+        if (c != QLatin1Char('\\')) {
+            result.text += c;
+            continue;
+        }
+        if (i + 1 < written.size() && written.at(i + 1) == QLatin1Char('\\')) {
+            result.text += c;
+            ++i;
+            continue;
+        }
+        const bool escape = i + 3 < written.size() && written.at(i + 1) == QLatin1Char('x');
+        const int high = escape ? HexDigit(written.at(i + 2)) : -1;
+        const int low = escape ? HexDigit(written.at(i + 3)) : -1;
+        if (high < 0 || low < 0) {
+            result.error = QStringLiteral("\"%1\": a backslash starts \\xNN (a pictogram) or \\\\ (a backslash)")
+                               .arg(written);
+            return result;
+        }
+        const int code = high * 16 + low;
+        if (code < kFirstPictogramCode || code > kLastPictogramCode) {
+            result.error = QStringLiteral("\"%1\": \\x%2 is no pictogram code (01 to 1b)")
+                               .arg(written, written.mid(i + 2, 2));
+            return result;
+        }
+        result.text += QChar(char16_t(kPictogramDisplayBase + code));
+        i += 3;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString EncodeRowText(const RowText &text)
+{
+    QString out;
+    for (QChar c : FromRowText(text)) {
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            out += QStringLiteral("\\\\");
+        else if (u >= kPictogramDisplayBase + kFirstPictogramCode && u <= kPictogramDisplayBase + kLastPictogramCode)
+            out += Escaped(static_cast<quint8>(u - kPictogramDisplayBase));
+        else if (u < 0x20 || u == 0x7F)
+            out += Escaped(static_cast<quint8>(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<int> ParseEffectChoice(EffectList list, const QString &word)
+{
+    const QStringList captions = Captions(list);
+    bool number = false;
+    const int value = word.toInt(&number);
+    if (number)
+        return value >= 0 && value < captions.size() ? std::optional<int>(value) : std::nullopt;
+    const QString wanted = Normalised(word);
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString caption = Normalised(captions[i]);
+        if (wanted == caption
+            || (caption.startsWith(QLatin1String("from ")) && wanted == caption.mid(5)))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString EffectChoiceSummary(EffectList list)
+{
+    const QStringList captions = Captions(list);
+    QStringList items;
+    for (int i = 0; i < captions.size(); ++i)
+        items.append(QStringLiteral("%1 %2").arg(i).arg(Normalised(captions[i]).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    return items.join(QStringLiteral(", "));
+}
+
+ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs)
+{
+    ComposeOutcome outcome;
+    outcome.content.engMode = mode == InputMode::Eng;
+    for (qsizetype r = 0; r < rows.size() && r < kRowCount; ++r) {
+        const ComposedRow &row = rows[r];
+        for (const QString &character : Characters(row.text)) {
+            const QString why = Refusal(mode, character);
+            if (!why.isEmpty()) {
+                outcome.error = QStringLiteral("row %1: the character %2 %3.")
+                                    .arg(r + 1).arg(CharacterName(character), why);
+                return outcome;
+            }
+        }
+        const QString cut = CutToRowLimit(mode, row.text);
+        if (cut != row.text) {
+            outcome.warnings.append(
+                QStringLiteral("row %1 is longer than %2 allows and was cut to \"%3\"")
+                    .arg(r + 1)
+                    .arg(mode == InputMode::Eng ? QStringLiteral("Eng mode (%1 characters)").arg(kEngRowLimit)
+                                                : QStringLiteral("Cn mode (%1 units)").arg(kCnRowLimit))
+                    .arg(EncodeRowText(ToRowText(cut))));
+        }
+        const RowText text = ToRowText(cut);
+        outcome.content.rows.append({text, row.effects});
+        outcome.content.bitmaps[static_cast<size_t>(r)] = RasteriseText(text, glyphs);
+    }
+    outcome.ok = true;
+    return outcome;
+}

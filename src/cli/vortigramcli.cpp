@@ -1,0 +1,663 @@
+#include "cli/vortigramcli.h"
+
+#include "app/unixsignals.h"
+#include "cli/clidownload.h"
+#include "cli/composer.h"
+#include "cli/fanrender.h"
+#include "cli/messageinput.h"
+#include "cli/simulatedbus.h"
+#include "device/downloadimage.h"
+#include "device/hidplatform.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
+#include "model/glyphfile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <set>
+
+namespace {
+
+const QString kProgram = QStringLiteral("vortigram-cli");
+
+const QString kCommandsHelp = QStringLiteral(
+    "Commands:\n"
+    "  list     the attached fans, and whether this user may open them\n"
+    "  send     download a message file to the fan\n"
+    "  compose  make a message file from rows of text\n"
+    "  show     print the rows of a message file as dots\n"
+    "  render   draw the preview as a PNG picture or an animated GIF\n"
+    "  image    print the bytes a download of a message file sends\n"
+    "  watch    print arrivals and removals of fans until interrupted\n"
+    "Run \"vortigram-cli COMMAND --help\" for the options of a command.\n");
+
+const QString kExitStatusHelp = QStringLiteral(
+    "Exit status:\n"
+    "  0    success\n"
+    "  1    any other failure (an output file cannot be written, the glyph file is missing)\n"
+    "  2    bad usage or a bad input file\n"
+    "  3    no fan attached\n"
+    "  4    a fan is attached, but this user may not open it\n"
+    "  5    the fan stopped answering or went away during a download\n"
+    "  130  interrupted (Ctrl-C or SIGTERM)\n");
+
+// How a command's help starts; Qt's own first line would name the path the
+// program was started by, and no command.
+QString HelpText(const QCommandLineParser &parser, const QString &usage)
+{
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, firstLineEnd, QStringLiteral("Usage: %1 %2").arg(kProgram, usage));
+    return text;
+}
+
+bool ParseSeconds(const QString &text, double minimum, double *seconds)
+{
+    bool ok = false;
+    *seconds = text.toDouble(&ok);
+    return ok && *seconds >= minimum && *seconds <= 24 * 3600;
+}
+
+class Commands
+{
+public:
+    Commands(const QStringList &arguments, CliContext &context)
+        : m_arguments(arguments)
+        , m_context(context)
+    {
+    }
+
+    int run();
+
+private:
+    // The command's options parsed from what follows the command's name.
+    // False when the command should end at once with status (its help was
+    // asked for, or its usage is wrong).
+    bool parse(QCommandLineParser &parser, const QString &usage, const QString &description, int *status,
+               const QString &afterOptions = {});
+    int usageError(const QString &message);
+    int fail(int status, const QString &message);
+    void say(const QString &line) { WriteLine(*m_context.err, line); }
+    void print(const QString &line) { WriteLine(*m_context.out, line); }
+
+    // Writes bytes to path ("-": standard output), whole or not at all.
+    bool writeOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write);
+
+    // The real HID services, or the simulated fan's bus when the options
+    // ask for it; null, with status set, for an unknown fault.
+    HidPlatform *platform(const QCommandLineParser &parser, SimulatedBus *bus, std::unique_ptr<HidPlatform> *real,
+                          int *status);
+    void addSimulateOptions(QCommandLineParser &parser);
+
+    int list();
+    int send();
+    int compose();
+    int show();
+    int render();
+    int image();
+    int watch();
+
+    QStringList m_arguments;
+    CliContext &m_context;
+    QString m_command;
+};
+
+int Commands::usageError(const QString &message)
+{
+    say(message);
+    say(QStringLiteral("Run \"%1 %2 --help\" for its options.").arg(kProgram, m_command));
+    return kExitBadInput;
+}
+
+int Commands::fail(int status, const QString &message)
+{
+    say(message);
+    return status;
+}
+
+bool Commands::parse(QCommandLineParser &parser, const QString &usage, const QString &description, int *status,
+                     const QString &afterOptions)
+{
+    parser.setApplicationDescription(description);
+    const QCommandLineOption help = parser.addHelpOption();
+    QStringList arguments = m_arguments.mid(1);
+    arguments.prepend(kProgram + QLatin1Char(' ') + m_command);
+    if (!parser.parse(arguments)) {
+        *status = usageError(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(help)) {
+        m_context.out->write((HelpText(parser, usage) + afterOptions).toUtf8());
+        *status = kExitSuccess;
+        return false;
+    }
+    return true;
+}
+
+int Commands::run()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Puts messages on the USB LED fan (HID 0c45:7701) from scripts and terminals."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do; see Commands below."));
+    m_command.clear();
+    if (!parser.parse(m_arguments)) {
+        say(parser.errorText());
+        say(QStringLiteral("Run \"%1 --help\" for the commands.").arg(kProgram));
+        return kExitBadInput;
+    }
+    if (parser.isSet(help)) {
+        m_context.out->write((HelpText(parser, QStringLiteral("COMMAND [options] [arguments]"))
+                              + QLatin1Char('\n') + kCommandsHelp + QLatin1Char('\n') + kExitStatusHelp)
+                                 .toUtf8());
+        return kExitSuccess;
+    }
+    if (parser.isSet(version)) {
+        print(QStringLiteral("%1 %2").arg(kProgram, QCoreApplication::applicationVersion()));
+        return kExitSuccess;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        say(QStringLiteral("No command given."));
+        m_context.err->write(kCommandsHelp.toUtf8());
+        return kExitBadInput;
+    }
+    m_command = positional.first();
+    m_arguments = positional;
+    if (m_command == QLatin1String("list"))
+        return list();
+    if (m_command == QLatin1String("send"))
+        return send();
+    if (m_command == QLatin1String("compose"))
+        return compose();
+    if (m_command == QLatin1String("show"))
+        return show();
+    if (m_command == QLatin1String("render"))
+        return render();
+    if (m_command == QLatin1String("image"))
+        return image();
+    if (m_command == QLatin1String("watch"))
+        return watch();
+    say(QStringLiteral("\"%1\" is no command.").arg(m_command));
+    m_context.err->write(kCommandsHelp.toUtf8());
+    return kExitBadInput;
+}
+
+bool Commands::writeOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write)
+{
+    QString error;
+    if (path == QLatin1String("-")) {
+        if (write(*m_context.out, &error))
+            return true;
+        say(QStringLiteral("standard output: %1").arg(error));
+        return false;
+    }
+    // Written beside the target and renamed over it only when complete,
+    // so a failure leaves an old file whole and no half-written new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        say(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (!write(file, &error)) {
+        file.cancelWriting();
+        say(QStringLiteral("%1: %2").arg(path, error.isEmpty() ? file.errorString() : error));
+        return false;
+    }
+    if (!file.commit()) {
+        say(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void Commands::addSimulateOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("simulate"),
+                      QStringLiteral("Use a simulated fan instead of the USB bus, for trying things without a fan.")});
+    parser.addOption({QStringLiteral("simulate-fault"),
+                      QStringLiteral("A testing aid: the simulated fan misbehaves as named: %1 (implies --simulate).")
+                          .arg(SimulatedFaults().join(QStringLiteral(", "))),
+                      QStringLiteral("fault")});
+}
+
+HidPlatform *Commands::platform(const QCommandLineParser &parser, SimulatedBus *bus,
+                                std::unique_ptr<HidPlatform> *real, int *status)
+{
+    if (!parser.isSet(QStringLiteral("simulate")) && !parser.isSet(QStringLiteral("simulate-fault"))) {
+        *real = m_context.makePlatform();
+        return real->get();
+    }
+    const QString fault = parser.value(QStringLiteral("simulate-fault"));
+    *bus = MakeSimulatedBus(fault);
+    if (!bus->platform)
+        *status = usageError(QStringLiteral("\"%1\" is no fault of the simulated fan; it knows %2.")
+                                 .arg(fault, SimulatedFaults().join(QStringLiteral(", "))));
+    return bus->platform.get();
+}
+
+QString HexDump(const QByteArray &bytes)
+{
+    QString out;
+    for (qsizetype offset = 0; offset < bytes.size(); offset += 16) {
+        out += QStringLiteral("%1 ").arg(offset, 8, 16, QLatin1Char('0'));
+        for (qsizetype i = offset; i < std::min(offset + 16, bytes.size()); ++i)
+            out += QStringLiteral(" %1").arg(static_cast<quint8>(bytes[i]), 2, 16, QLatin1Char('0'));
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+struct FanListing
+{
+    QString path;
+    bool access = false;
+};
+
+QList<FanListing> ListFans(HidPlatform &platform)
+{
+    QList<FanListing> fans;
+    for (const HidDeviceInfo &device : platform.enumerate()) {
+        if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
+            continue;
+        QString error;
+        bool denied = false;
+        const bool readable = platform.open(device.path, HidAccess::Read, &error, &denied) != nullptr;
+        const bool writable = readable && platform.open(device.path, HidAccess::Write, &error, &denied) != nullptr;
+        fans.append({device.path, readable && writable});
+    }
+    return fans;
+}
+
+QString AccessAdvice()
+{
+    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kUdevRuleCommand);
+}
+
+int Commands::list()
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print a JSON array for scripts.")});
+    addSimulateOptions(parser);
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("list [options]"),
+               QStringLiteral("Lists every attached fan by its HID path, and whether this user may open it."),
+               &status))
+        return status;
+    SimulatedBus bus;
+    std::unique_ptr<HidPlatform> real;
+    HidPlatform *hid = platform(parser, &bus, &real, &status);
+    if (!hid)
+        return status;
+    const QList<FanListing> fans = ListFans(*hid);
+    if (parser.isSet(QStringLiteral("json"))) {
+        QJsonArray array;
+        for (const FanListing &fan : fans) {
+            QJsonObject entry{{QStringLiteral("path"), fan.path}, {QStringLiteral("access"), fan.access}};
+            if (!fan.access)
+                entry.insert(QStringLiteral("advice"), AccessAdvice());
+            array.append(entry);
+        }
+        m_context.out->write(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    } else {
+        for (const FanListing &fan : fans)
+            print(fan.access ? QStringLiteral("%1  ready").arg(fan.path)
+                             : QStringLiteral("%1  no access: %2").arg(fan.path, AccessAdvice()));
+    }
+    if (fans.isEmpty())
+        return fail(kExitNoFan, QStringLiteral("No fan is attached."));
+    return kExitSuccess;
+}
+
+int Commands::send()
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    parser.addOption({QStringLiteral("device"), QStringLiteral("The fan at this HID path (see list); else the first fan."),
+                      QStringLiteral("path")});
+    parser.addOption({QStringLiteral("timeout"),
+                      QStringLiteral("End the download when the fan has not answered for this long (default 3)."),
+                      QStringLiteral("seconds"), QStringLiteral("3")});
+    addSimulateOptions(parser);
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("send [options] FILE"),
+               QStringLiteral("Downloads a message file to the fan, each report as soon as the fan has answered "
+                              "the one before it. With --simulate the bytes the simulated fan received are "
+                              "printed on standard output."),
+               &status))
+        return status;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return usageError(QStringLiteral("send takes one message file."));
+    double timeout = 0;
+    if (!ParseSeconds(parser.value(QStringLiteral("timeout")), 0.01, &timeout))
+        return usageError(QStringLiteral("--timeout takes a number of seconds, not \"%1\".")
+                              .arg(parser.value(QStringLiteral("timeout"))));
+
+    const MessageInput input = ReadMessageInput(files.first(), *m_context.in);
+    if (!input.ok)
+        return fail(kExitBadInput, input.error);
+    const QByteArray downloadImage = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
+
+    SimulatedBus bus;
+    std::unique_ptr<HidPlatform> real;
+    HidPlatform *hid = platform(parser, &bus, &real, &status);
+    if (!hid)
+        return status;
+    CliDownload::Options options;
+    options.devicePath = parser.value(QStringLiteral("device"));
+    options.timeoutMs = static_cast<int>(timeout * 1000);
+    options.progressBar = m_context.errIsTerminal;
+    CliDownload download(*hid, *m_context.err, options);
+    UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &download, &CliDownload::interrupt);
+    status = download.run(downloadImage);
+    if (bus.fan)
+        m_context.out->write(HexDump(bus.fan->received()).toUtf8());
+    return status;
+}
+
+int Commands::compose()
+{
+    QCommandLineParser parser;
+    const QString effectHelp = QStringLiteral(
+        "\nEffects are given by number or by the words of their caption; one value sets every row, or\n"
+        "give one value per row, in the order of the rows. Without one, a row opens left to right,\n"
+        "closes from left to right and does not turn.\n"
+        "  --open:  %1\n  --close: %2\n  --turn:  %3\n\n"
+        "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng mode;\n"
+        "01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n")
+                                   .arg(EffectChoiceSummary(EffectList::Open), EffectChoiceSummary(EffectList::Close),
+                                        EffectChoiceSummary(EffectList::Turn));
+    parser.addOption({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
+    parser.addOption({{QStringLiteral("r"), QStringLiteral("row")}, QStringLiteral("The text of the next row (up to 8)."),
+                      QStringLiteral("text")});
+    parser.addOption({QStringLiteral("open"), QStringLiteral("How the rows open."), QStringLiteral("effect")});
+    parser.addOption({QStringLiteral("close"), QStringLiteral("How the rows close."), QStringLiteral("effect")});
+    parser.addOption({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")});
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")});
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("compose [options] --row TEXT... -o FILE"),
+               QStringLiteral("Makes a message file from rows of text, with the window's rules for each row."),
+               &status, effectHelp))
+        return status;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("compose takes no arguments: rows are given with --row."));
+    const QStringList texts = parser.values(QStringLiteral("row"));
+    if (texts.isEmpty() || texts.size() > kRowCount)
+        return usageError(QStringLiteral("compose takes from 1 to %1 rows (--row); %2 were given.").arg(kRowCount).arg(texts.size()));
+    if (!parser.isSet(QStringLiteral("output")))
+        return usageError(QStringLiteral("compose needs a file to write: -o FILE, or -o - for standard output."));
+
+    QList<ComposedRow> rows;
+    for (const QString &written : texts) {
+        const RowArgument row = DecodeRowArgument(written);
+        if (!row.ok)
+            return usageError(row.error);
+        rows.append({row.text, {}});
+    }
+    const struct
+    {
+        const char *name;
+        EffectList list;
+        int RowEffects::*member;
+    } lists[] = {{"open", EffectList::Open, &RowEffects::open},
+                 {"close", EffectList::Close, &RowEffects::close},
+                 {"turn", EffectList::Turn, &RowEffects::turn}};
+    for (const auto &list : lists) {
+        const QString name = QLatin1String(list.name);
+        const QStringList values = parser.values(name);
+        if (values.size() > 1 && values.size() != rows.size())
+            return usageError(QStringLiteral("--%1 is given %2 times for %3 rows: give it once, or once a row.")
+                                  .arg(name).arg(values.size()).arg(rows.size()));
+        for (qsizetype r = 0; r < rows.size() && !values.isEmpty(); ++r) {
+            const QString &word = values.size() == 1 ? values.first() : values[r];
+            const std::optional<int> choice = ParseEffectChoice(list.list, word);
+            if (!choice)
+                return usageError(QStringLiteral("--%1 \"%2\" names no effect; it takes %3.")
+                                      .arg(name, word, EffectChoiceSummary(list.list)));
+            rows[r].effects.*list.member = *choice;
+        }
+    }
+
+    if (!QFileInfo(m_context.glyphPath).isFile())
+        return fail(kExitFailure, QStringLiteral("The glyph file %1 is missing.").arg(m_context.glyphPath));
+    StreamPrompts prompts(*m_context.err);
+    GlyphFile glyphs(prompts, m_context.glyphPath);
+    const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
+    const ComposeOutcome outcome = ComposeMessage(mode, rows, glyphs);
+    if (!outcome.ok)
+        return fail(kExitBadInput, outcome.error);
+    if (prompts.shown() > 0)
+        return kExitFailure; // the glyph file could not be read; it said why
+    for (const QString &warning : outcome.warnings)
+        say(QStringLiteral("warning: ") + warning);
+    const QByteArray bytes = FormatLedFile(outcome.content);
+    const bool written = writeOutput(parser.value(QStringLiteral("output")), [&bytes](QIODevice &out, QString *) {
+        return out.write(bytes) == bytes.size();
+    });
+    return written ? kExitSuccess : kExitFailure;
+}
+
+int Commands::show()
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    parser.addOption({QStringLiteral("ascii"), QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7.")});
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("show [options] FILE"),
+               QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
+                              "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top."),
+               &status))
+        return status;
+    if (parser.positionalArguments().size() != 1)
+        return usageError(QStringLiteral("show takes one message file."));
+    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
+    if (!input.ok)
+        return fail(kExitBadInput, input.error);
+
+    const LedFileContent &content = input.content;
+    const InputMode mode = content.engMode ? InputMode::Eng : InputMode::Cn;
+    const RowEffectTable effects = FileEffects(content);
+    const bool ascii = parser.isSet(QStringLiteral("ascii"));
+    const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
+    const QString dark = ascii ? QStringLiteral(".") : QStringLiteral("\u00b7");
+    const int shown = std::max(static_cast<int>(content.rows.size()), CountActiveRows(content.bitmaps));
+    print(QStringLiteral("%1 mode, %2 rows in use, %3 rows in play")
+              .arg(content.engMode ? QStringLiteral("Eng") : QStringLiteral("Cn"))
+              .arg(content.rows.size())
+              .arg(CountActiveRows(content.bitmaps)));
+    const auto caption = [](const QStringList &captions, int value) {
+        return value >= 0 && value < captions.size() ? QStringLiteral("%1 %2").arg(value).arg(captions[value].trimmed())
+                                                     : QStringLiteral("none");
+    };
+    for (int r = 0; r < shown; ++r) {
+        const RowEffects &e = effects[static_cast<size_t>(r)];
+        const QString text = r < content.rows.size() ? EncodeRowText(content.rows[r].text) : QString();
+        print(QString());
+        print(QStringLiteral("Row %1 \"%2\"  open: %3, close: %4, turn: %5")
+                  .arg(r + 1)
+                  .arg(text, caption(OpenEffectCaptions(mode), e.open), caption(CloseEffectCaptions(mode), e.close),
+                       caption(TurnModeCaptions(mode), e.turn)));
+        // Seen at the top of the disc, display columns run from right to
+        // left: the stored order reads from left to right.
+        const RowBitmap &stored = content.bitmaps[static_cast<size_t>(r)];
+        for (int led = 6; led >= 0; --led) {
+            QString line;
+            for (int k = 0; k < kColumnCount; ++k)
+                line += stored[static_cast<size_t>(k)] & (1u << led) ? lit : dark;
+            print(line);
+        }
+    }
+    return kExitSuccess;
+}
+
+int Commands::render()
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("The picture to write; - for standard output."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("format"),
+                      QStringLiteral("png (one frame) or gif (the show); else taken from the output's extension, png for -."),
+                      QStringLiteral("format")});
+    parser.addOption({QStringLiteral("frame"),
+                      QStringLiteral("PNG: the frame this many 40 ms ticks into the show (default: the first where "
+                                     "the whole first row stands)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("seconds"),
+                      QStringLiteral("GIF: only the first seconds of the show (default: one full cycle)."),
+                      QStringLiteral("s")});
+    parser.addOption({QStringLiteral("size"),
+                      QStringLiteral("The picture's width and height in pixels (default %1); the fan is drawn to "
+                                     "that size, not enlarged afterwards.").arg(kPreviewPixels),
+                      QStringLiteral("pixels"), QString::number(kPreviewPixels)});
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("render [options] FILE -o OUT"),
+               QStringLiteral("Draws the preview of a message file as the window plays it, without a display."),
+               &status))
+        return status;
+    if (parser.positionalArguments().size() != 1)
+        return usageError(QStringLiteral("render takes one message file."));
+    if (!parser.isSet(QStringLiteral("output")))
+        return usageError(QStringLiteral("render needs a picture to write: -o OUT, or -o - for standard output."));
+    const QString output = parser.value(QStringLiteral("output"));
+    QString format = parser.value(QStringLiteral("format")).toLower();
+    if (format.isEmpty())
+        format = QFileInfo(output).suffix().toLower() == QLatin1String("gif") ? QStringLiteral("gif") : QStringLiteral("png");
+    if (format != QLatin1String("png") && format != QLatin1String("gif"))
+        return usageError(QStringLiteral("--format takes png or gif, not \"%1\".").arg(format));
+    const bool gif = format == QLatin1String("gif");
+    if (gif && parser.isSet(QStringLiteral("frame")))
+        return usageError(QStringLiteral("--frame is for a PNG picture; a GIF shows the whole show."));
+    if (!gif && parser.isSet(QStringLiteral("seconds")))
+        return usageError(QStringLiteral("--seconds is for a GIF; a PNG picture is one frame."));
+    bool ok = false;
+    const int size = parser.value(QStringLiteral("size")).toInt(&ok);
+    if (!ok || size < 16 || size > 4096)
+        return usageError(QStringLiteral("--size takes a number of pixels from 16 to 4096."));
+    int frame = -1;
+    if (parser.isSet(QStringLiteral("frame"))) {
+        frame = parser.value(QStringLiteral("frame")).toInt(&ok);
+        if (!ok || frame < 0)
+            return usageError(QStringLiteral("--frame takes a tick number from 0 on."));
+    }
+    double seconds = 0;
+    if (parser.isSet(QStringLiteral("seconds"))
+        && !ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds))
+        return usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 on."));
+
+    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
+    if (!input.ok)
+        return fail(kExitBadInput, input.error);
+    const RowBitmapSet &rows = input.content.bitmaps;
+    const RowEffectTable effects = FileEffects(input.content);
+
+    bool written = false;
+    if (gif) {
+        const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs))
+                                      : PreviewCycleTicks(rows, effects);
+        const QList<PreviewFrame> frames = PreviewFrames(rows, effects, ticks);
+        written = writeOutput(output, [&](QIODevice &out, QString *error) {
+            return WriteAnimatedGif(out, frames, size, error);
+        });
+    } else {
+        const int tick = frame >= 0 ? frame : FirstStandingTick(rows, effects);
+        const QImage picture = DrawPreview(PreviewFrameAt(rows, effects, tick), size);
+        written = writeOutput(output, [&picture](QIODevice &out, QString *) { return picture.save(&out, "PNG"); });
+    }
+    return written ? kExitSuccess : kExitFailure;
+}
+
+int Commands::image()
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    parser.addOption({QStringLiteral("raw"), QStringLiteral("Write the bytes themselves instead of a hex dump.")});
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("image [options] FILE"),
+               QStringLiteral("Prints the bytes a download of the message file sends, 8 to a report: one 128-byte "
+                              "record a row in play, then an end record when fewer than 7 rows are in play."),
+               &status))
+        return status;
+    if (parser.positionalArguments().size() != 1)
+        return usageError(QStringLiteral("image takes one message file."));
+    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
+    if (!input.ok)
+        return fail(kExitBadInput, input.error);
+    const QByteArray bytes = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
+    m_context.out->write(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
+    return kExitSuccess;
+}
+
+int Commands::watch()
+{
+    QCommandLineParser parser;
+    int status = kExitSuccess;
+    if (!parse(parser, QStringLiteral("watch"),
+               QStringLiteral("Prints the fans attached now, then every arrival and removal of a fan as it "
+                              "happens, one line each, until interrupted."),
+               &status))
+        return status;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("watch takes no arguments."));
+    const std::unique_ptr<HidPlatform> hid = m_context.makePlatform();
+    const auto fanPaths = [&hid] {
+        std::set<QString> paths;
+        for (const HidDeviceInfo &device : hid->enumerate()) {
+            if (device.vendorId == kFanVendorId && device.productId == kFanProductId)
+                paths.insert(device.path);
+        }
+        return paths;
+    };
+    std::set<QString> known = fanPaths();
+    for (const QString &path : known)
+        print(QStringLiteral("present %1").arg(path));
+    const auto look = [&] {
+        const std::set<QString> now = fanPaths();
+        for (const QString &path : known) {
+            if (!now.count(path))
+                print(QStringLiteral("removed %1").arg(path));
+        }
+        for (const QString &path : now) {
+            if (!known.count(path))
+                print(QStringLiteral("arrived %1").arg(path));
+        }
+        known = now;
+    };
+    QEventLoop loop;
+    QObject::connect(hid.get(), &HidPlatform::deviceArrived, &loop, look);
+    QObject::connect(hid.get(), &HidPlatform::deviceRemoved, &loop, look);
+    // Where the system announces nothing, a look every second does.
+    QTimer poll;
+    poll.setInterval(1000);
+    QObject::connect(&poll, &QTimer::timeout, &loop, look);
+    if (!hid->startMonitoring())
+        poll.start();
+    UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &loop, [&loop] { loop.exit(kExitInterrupted); });
+    return loop.exec();
+}
+
+} // namespace
+
+int RunCli(const QStringList &arguments, CliContext &context)
+{
+    return Commands(arguments, context).run();
+}
