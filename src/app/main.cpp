@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/editorcommandline.h"
 #include "app/fontinstall.h"
 #include "device/hidapiplatform.h"
 #include "editor/editform.h"
@@ -6,10 +7,23 @@
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
 
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    // Before the application object, which needs a display: --help and
+    // --version must answer without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const EditorCommandLine commandLine = ParseEditorCommandLine(arguments, QStringLiteral(VORTIGRAM_VERSION));
+    if (commandLine.exitNow) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+        return commandLine.exitStatus;
+    }
+
     VortigramApplication app(argc, argv);
     QtUserPrompts prompts;
     app.setExceptionDisplay([&prompts](const QString &message) {
@@ -33,6 +47,8 @@ int main(int argc, char *argv[])
         TEditForm EditForm(MainForm, prompts, &MainForm);
         MainForm.setEditForm(&EditForm);
         MainForm.show();
+        if (!commandLine.file.isEmpty())
+            MainForm.OpenLedFile(commandLine.file);
         VortigramApplication::exec();
         prompts.setParentWidget(nullptr);
     } catch (const std::exception &e) {

@@ -54,12 +54,12 @@ QString CharacterName(const QString &character)
 {
     const char32_t code = character.toUcs4().value(0);
     if (code >= kPictogramDisplayBase + kFirstPictogramCode && code <= kPictogramDisplayBase + kLastPictogramCode)
-        return QStringLiteral("pictogram %1").arg(Escaped(static_cast<quint8>(code - kPictogramDisplayBase)));
+        return QStringLiteral("the pictogram %1").arg(Escaped(static_cast<quint8>(code - kPictogramDisplayBase)));
     if (code < 0x20)
-        return QStringLiteral("control character %1").arg(Escaped(static_cast<quint8>(code)));
+        return QStringLiteral("the control character %1").arg(Escaped(static_cast<quint8>(code)));
     if (code < 0x7F)
-        return QStringLiteral("\"%1\"").arg(character);
-    return QStringLiteral("\"%1\" (U+%2)").arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        return QStringLiteral("the character \"%1\"").arg(character);
+    return QStringLiteral("the character \"%1\" (U+%2)").arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 // Why the mode refuses character, or an empty string when it takes it.
@@ -177,7 +177,7 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         for (const QString &character : Characters(row.text)) {
             const QString why = Refusal(mode, character);
             if (!why.isEmpty()) {
-                outcome.error = QStringLiteral("row %1: the character %2 %3.")
+                outcome.error = QStringLiteral("row %1: %2 %3.")
                                     .arg(r + 1).arg(CharacterName(character), why);
                 return outcome;
             }

@@ -81,6 +81,9 @@ public:
     // Loads the file into the window; false, with the window untouched and
     // the user told why, when it cannot.
     bool ReadLedFile(const QString &path);
+    // ReadLedFile as Open does it, also for a file named on the command line:
+    // a file just opened holds nothing to save.
+    bool OpenLedFile(const QString &path);
 
     // The download to the fan.
     void BtnSendClick();

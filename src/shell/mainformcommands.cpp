@@ -62,8 +62,15 @@ void TMainForm::BtnOpenClick()
     const QString path = m_prompts.openFileName(kLedFilterName, kLedPattern);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    if (ReadLedFile(path))
-        m_set.Modified = false;
+    OpenLedFile(path);
+}
+
+bool TMainForm::OpenLedFile(const QString &path)
+{
+    if (!ReadLedFile(path))
+        return false;
+    m_set.Modified = false;
+    return true;
 }
 
 bool TMainForm::ReadLedFile(const QString &path)
