@@ -61,7 +61,7 @@ public:
     void CNBtnClick(QPushButton *button);
     void EngBtnClick(QPushButton *button);
 
-    // Centres the window on its screen.
+    // Centres the window's outer frame on its screen.
     void FormCreate();
 
     // The fan preview.
@@ -146,6 +146,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildLayout();
@@ -168,4 +169,5 @@ private:
     QByteArray DownloadImage;
     DownloadTransfer m_transfer;
     QPointer<TEditForm> m_editForm;
+    bool m_centred = false;
 };

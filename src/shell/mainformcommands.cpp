@@ -85,6 +85,9 @@ bool TMainForm::ReadLedFile(const QString &path)
         m_set.SuppressRowChange = true;
         RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
         RowEdits[r]->setText(text);
+        const QSignalBlocker quietOpen(OpenBoxes[r]);
+        const QSignalBlocker quietClose(CloseBoxes[r]);
+        const QSignalBlocker quietTurn(TurnBoxes[r]);
         OpenBoxes[r]->setCurrentIndex(row.effects.open);
         CloseBoxes[r]->setCurrentIndex(row.effects.close);
         TurnBoxes[r]->setCurrentIndex(row.effects.turn);

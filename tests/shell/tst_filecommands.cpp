@@ -5,6 +5,7 @@
 #include "files/ledfile.h"
 #include "model/modetexts.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -527,6 +528,28 @@ private slots:
         w.form.close();
         QCOMPARE(Questions(w.prompts, kAskToSave), 1);
         QVERIFY(ReadAll(Path(QStringLiteral("effects2.led"))).contains("\r\n04TEXT001\r\n"));
+    }
+
+    // Choosing from the list the item it already shows changes nothing.
+    void pickingTheShownItemIsNoChange()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("A"));
+        w.set().Modified = false;
+        QComboBox *box = w.form.CloseBoxes[0];
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(!w.set().Modified);
+
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(box->currentIndex(), 1);
+        QVERIFY(w.set().Modified);
     }
 
     void effectChangesInLaterRowsCountAsChanges()
