@@ -5,6 +5,7 @@
 #include "model/userprompts.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,10 +63,17 @@ TEditForm::TEditForm(EditorHost &host, UserPrompts &prompts, QWidget *parent)
         button->setProperty("Tag", tag);
         button->move(23, tops[tag]);
         button->resize(button->sizeHint());
-        connect(button, &QRadioButton::clicked, this, [this, button] { AngleRB1Click(button); });
         AngleRBs[tag] = button;
     }
     AngleRBs[0]->setChecked(true);
+    // Only a change of angle turns the picture: choosing the angle already
+    // chosen would throw away what was drawn since the last store.
+    for (QRadioButton *button : AngleRBs) {
+        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+            if (checked)
+                AngleRB1Click(button);
+        });
+    }
 
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
@@ -157,6 +165,17 @@ void TEditForm::MainImageMouseMove(int x, int y)
 void TEditForm::MainImageMouseUp()
 {
     MouseHeld = false;
+}
+
+void TEditForm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would leave like the close box and drop the drawing unasked;
+    // only Ok, Cancel and the close box leave the editor.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TEditForm::eventFilter(QObject *watched, QEvent *event)

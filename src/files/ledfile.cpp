@@ -89,6 +89,12 @@ public:
         int count = 0;
         if (!header(out, count))
             return false;
+        // A header alone with no rows in use is a file of its own kind: it
+        // sets the mode and leaves the dots as they were.
+        if (count == 0 && m_lines.size() == 1) {
+            out.hasColumns = false;
+            return true;
+        }
         for (int r = 0; r < count; ++r) {
             LedRowLine row;
             if (!rowLine(r + 1, row))
@@ -112,17 +118,21 @@ private:
     }
 
     // The text as it stands, with bytes that are no printable ASCII
-    // written as \xNN, so the message shows exactly what the file holds.
+    // written as \xNN, so the message shows exactly what the file holds;
+    // a long field only by its start, so the message stays readable.
     static QString Quoted(QByteArrayView text)
     {
+        constexpr qsizetype kShown = 32;
         QString out = QStringLiteral("\"");
-        for (char c : text) {
+        for (char c : text.first(std::min(text.size(), kShown))) {
             const auto b = static_cast<quint8>(c);
             if (b >= 32 && b <= 126)
                 out += QLatin1Char(c);
             else
                 out += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
         }
+        if (text.size() > kShown)
+            out += QStringLiteral("\u2026 (%1 bytes)").arg(text.size());
         return out + QLatin1Char('"');
     }
 

@@ -23,6 +23,9 @@ struct LedFileContent
     bool engMode = true;
     QList<LedRowLine> rows; // rows 1..N, N being the rows in use (0..8)
     RowBitmapSet bitmaps{};
+    // False for a file that is a header with no rows in use and nothing
+    // else: opening it sets the mode and keeps the dots already there.
+    bool hasColumns = true;
 };
 
 // The digit a list without a selection is written as: it names no item, so

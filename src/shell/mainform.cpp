@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -160,9 +161,11 @@ void TMainForm::BuildLayout()
     EngPanel->hide();
     EngScrollBox = BuildPalette(EngPanel, "EngScrollBox", QPoint(0, 0), InputMode::Eng);
 
+    // Etched: a lowered outer bevel round a raised inner one.
     Panel1 = Place(new QFrame(this), "Panel1", 2, 305, 170, 172);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setMidLineWidth(0);
     ImageLed = new ImageCanvas(QSize(160, 160), Panel1);
     Place(ImageLed, "ImageLed", 4, 6, 160, 160);
 
@@ -216,12 +219,12 @@ void TMainForm::BuildRows(QWidget *rowArea)
         OpenBoxes[r] = list("CBA", 246);
         CloseBoxes[r] = list("CBB", 382);
         TurnBoxes[r] = list("CBC", 528);
-        // Only a user's choice marks the set modified, not the program's
-        // own refilling of the lists; and a changed effect is a change in
-        // any row, not only the first.
-        connect(OpenBoxes[r], &QComboBox::activated, this, &TMainForm::CBA1Change);
-        connect(CloseBoxes[r], &QComboBox::activated, this, &TMainForm::CBB1Change);
-        connect(TurnBoxes[r], &QComboBox::activated, this, &TMainForm::CBB1Change);
+        // A changed effect is a change in any row, not only the first; the
+        // program's own refilling of the lists blocks these signals, and
+        // picking the item already shown changes nothing.
+        connect(OpenBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBA1Change);
+        connect(CloseBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
+        connect(TurnBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
     }
 }
 
@@ -232,6 +235,9 @@ QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint a
     const QSize contents(2 * kPaletteMargin + (kPaletteColumns - 1) * kPalettePitch + kPaletteButtonSize,
                          2 * kPaletteMargin + (gridRows - 1) * kPalettePitch + kPaletteButtonSize);
     QScrollArea *box = ScrollBox(parent, name, at.x(), at.y(), 353, 169, contents);
+    // A click between the buttons must not take the focus from the row
+    // either; Tab still walks the buttons, and the box scrolls to follow.
+    box->setFocusPolicy(Qt::NoFocus);
     const bool eng = mode == InputMode::Eng;
     QPushButton **table = eng ? EngBtns.data() : CNBtns.data();
     const QString prefix = eng ? QStringLiteral("EngBtn") : QStringLiteral("CNBtn");
@@ -244,6 +250,10 @@ QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint a
                             kPaletteButtonSize, kPaletteButtonSize);
         button->setProperty(kTagProperty, kPaletteFirstTag - 1 + k);
         button->setFont(font);
+        // A click must leave the focus, and with it the selection, in the
+        // row the character goes into; the keyboard still reaches the
+        // buttons.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, button, eng] {
             if (eng)
                 EngBtnClick(button);
@@ -253,6 +263,17 @@ QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint a
         table[k - 1] = button;
     }
     return box;
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame a window manager puts round the window is known only once
+    // it is shown: centre again then, by the outer size.
+    if (!m_centred) {
+        m_centred = true;
+        QTimer::singleShot(0, this, &TMainForm::FormCreate);
+    }
 }
 
 void TMainForm::FormCreate()
@@ -284,6 +305,9 @@ void TMainForm::SetUpMode(InputMode mode)
         // row-text handler runs for it before the row is reset.
         RowEdits[r]->setText(QString());
         RowEdits[r]->setMaxLength(RowLimit(mode));
+        const QSignalBlocker quietOpen(OpenBoxes[r]);
+        const QSignalBlocker quietClose(CloseBoxes[r]);
+        const QSignalBlocker quietTurn(TurnBoxes[r]);
         for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
             box->clear();
         SetRowEnabled(r, r == 0);
@@ -360,9 +384,12 @@ void TMainForm::WritePaletteCaptions(InputMode mode)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // The filter sees presses a greyed-out edit never takes, and presses of
+    // any button: only a left click on an open row chooses it.
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end())
+        if (edit && edit->isEnabled() && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end())
             maskeditOnClick(edit);
     }
     return QWidget::eventFilter(watched, event);

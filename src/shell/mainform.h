@@ -61,7 +61,7 @@ public:
     void CNBtnClick(QPushButton *button);
     void EngBtnClick(QPushButton *button);
 
-    // Centres the window on its screen.
+    // Centres the window's outer frame on its screen.
     void FormCreate();
 
     // The fan preview.
@@ -149,6 +149,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildLayout();
@@ -171,4 +172,5 @@ private:
     QByteArray DownloadImage;
     DownloadTransfer m_transfer;
     QPointer<TEditForm> m_editForm;
+    bool m_centred = false;
 };

@@ -4,15 +4,14 @@
 
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
+#include "files/ledstorage.h"
 #include "model/inputmode.h"
 #include "model/userprompts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -41,16 +40,14 @@ void TMainForm::BtnSaveClick()
     if (chosen.isEmpty())
         return;
     const QString target = WithLedExtension(chosen);
-    if (QFileInfo::exists(target)
+    if (LedTargetTaken(target)
         && !m_prompts.askYesNo(target + QStringLiteral(" Has existed!You want replace it?"),
                                kQuestionCaption))
         return;
 
-    // Written beside the target and renamed over it only when complete, so
-    // a failed save leaves the old file whole.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_prompts.showMessage(target + QStringLiteral(": ") + file.errorString(), kApplicationTitle);
+    const QString failure = SaveLedFile(target, bytes);
+    if (!failure.isEmpty()) {
+        m_prompts.showMessage(failure, kApplicationTitle);
         return;
     }
     m_set.Modified = false;
@@ -75,20 +72,9 @@ bool TMainForm::OpenLedFile(const QString &path)
 
 bool TMainForm::ReadLedFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_prompts.showMessage(path + QStringLiteral(": ") + file.errorString(), kApplicationTitle);
-        return false;
-    }
-    const LedReadResult result = ParseLedFile(file.readAll());
-    if (result.empty) {
-        m_prompts.showMessage(path + QStringLiteral(" error!"), kApplicationTitle);
-        return false;
-    }
-    if (!result.ok) {
-        m_prompts.showMessage(QStringLiteral("%1 is not a message file this program can read: %2.")
-                                  .arg(path, result.error),
-                              kApplicationTitle);
+    const LedLoadResult result = LoadLedFile(path);
+    if (!result.loaded()) {
+        m_prompts.showMessage(result.message, kApplicationTitle);
         return false;
     }
 
@@ -106,6 +92,9 @@ bool TMainForm::ReadLedFile(const QString &path)
         m_set.SuppressRowChange = true;
         RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
         RowEdits[r]->setText(text);
+        const QSignalBlocker quietOpen(OpenBoxes[r]);
+        const QSignalBlocker quietClose(CloseBoxes[r]);
+        const QSignalBlocker quietTurn(TurnBoxes[r]);
         OpenBoxes[r]->setCurrentIndex(row.effects.open);
         CloseBoxes[r]->setCurrentIndex(row.effects.close);
         TurnBoxes[r]->setCurrentIndex(row.effects.turn);
@@ -114,6 +103,10 @@ bool TMainForm::ReadLedFile(const QString &path)
         if (r < kRowCount - 1)
             SetRowEnabled(r + 1, true);
     }
+    // A header alone ends with the set-up: the rows in use and the dots
+    // stay as the set-up left them.
+    if (!content.hasColumns)
+        return true;
     m_set.RowsInUse = static_cast<int>(content.rows.size());
     m_set.RowBitmaps = content.bitmaps;
     return true;

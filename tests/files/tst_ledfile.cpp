@@ -245,6 +245,8 @@ private slots:
         QByteArray lastMissing = good;
         lastMissing.chop(kZeroLine.size());
         QTest::newRow("last column line missing") << lastMissing << "line 10:";
+        QTest::newRow("no rows and only some column lines")
+            << QByteArray("Row:00Eng:1\r\n") + kZeroLine.repeated(3) << "line 5:";
     }
     void badFiles()
     {
@@ -255,6 +257,28 @@ private slots:
         QVERIFY(!read.empty);
         QVERIFY2(read.error.startsWith(where), qPrintable(read.error));
         QVERIFY(read.content.rows.isEmpty());
+    }
+
+    void aHeaderAloneIsAFileWithoutDots()
+    {
+        const LedReadResult read = ParseLedFile("Row:00Eng:0\r\n");
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY(!read.content.engMode);
+        QVERIFY(!read.content.hasColumns);
+        QVERIFY(ParseLedFile(FileWith("Row:00Eng:1", {})).content.hasColumns);
+    }
+
+    // However long a bad field is, the message shows only its start.
+    void aLongBadFieldIsQuotedByItsStart()
+    {
+        QByteArray file = FileWith("Row:01Eng:1", {"02AB012"});
+        const qsizetype first = file.indexOf("0,0,0,");
+        file.replace(first, 6, "0," + QByteArray(10 * 1024 * 1024, 'z') + ",0,");
+        const LedReadResult read = ParseLedFile(file);
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.size() < 120, qPrintable(read.error.left(200)));
+        QVERIFY(read.error.contains(QStringLiteral("zzzz")));
+        QVERIFY(read.error.contains(QStringLiteral("(10485760 bytes)")));
     }
 
     void fileWithoutLines_data()

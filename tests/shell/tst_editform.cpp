@@ -192,6 +192,36 @@ private slots:
         w.WhileOpen([&] { QCOMPARE(w.editor.editBuffer()[60], 0x40); });
     }
 
+    // Choosing the angle already chosen is no change: what was drawn since
+    // the last store stays.
+    void theChosenAngleAgainChangesNothing()
+    {
+        EditorFixture w;
+        w.WhileOpen([&] {
+            QVERIFY(w.editor.AngleRBs[0]->isChecked());
+            w.Click(kColumn1Led1);
+            QTest::mouseClick(w.editor.AngleRBs[0], Qt::LeftButton);
+            QCOMPARE(w.editor.editBuffer()[1], 0x02);
+            QTest::mouseClick(w.editor.AngleRBs[1], Qt::LeftButton);
+            QCOMPARE(w.editor.editBuffer()[1], 0x00);
+        });
+    }
+
+    // Esc does not leave the editor: leaving that way would throw the
+    // drawing away without a word.
+    void escapeKeepsTheEditorOpen()
+    {
+        EditorFixture w;
+        w.WhileOpen([&] {
+            w.Click(kTopLed6);
+            QTest::keyClick(&w.editor, Qt::Key_Escape);
+            QVERIFY(w.editor.isVisible());
+            QCOMPARE(w.editor.editBuffer()[60], 0x40);
+            w.editor.OkBtn->click();
+        });
+        QCOMPARE(w.set().RowBitmaps[0][119 - 60], 0x40);
+    }
+
     void okOnADarkPictureEnablesNothing()
     {
         EditorFixture w;

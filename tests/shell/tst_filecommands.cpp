@@ -5,11 +5,18 @@
 #include "files/ledfile.h"
 #include "model/modetexts.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +33,45 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Makes a folder take no new files (root is not stopped by permissions,
+// so it gets the immutable attribute); the way back, or empty when this
+// system cannot do it.
+std::function<void()> LockFolder(const QString &path)
+{
+    const bool root = ::geteuid() == 0;
+    const QStringList lock = root ? QStringList{"chattr", "+i", path} : QStringList{"chmod", "a-w", path};
+    if (QProcess::execute(lock[0], lock.mid(1)) != 0)
+        return {};
+    return [root, path] {
+        QProcess::execute(root ? "chattr" : "chmod", {root ? "-i" : "u+w", path});
+    };
+}
+
+// Writes past the limit fail for as long as this lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 int Questions(const ScriptedPrompts &prompts, const QString &text)
 {
@@ -137,31 +183,94 @@ private slots:
         QVERIFY(Snapshot(w) == before);
     }
 
-    // The old file stays whole when the new one cannot be written: here
-    // its folder takes no new files.
-    void failedSaveKeepsTheOldFile()
+    // A folder may forbid new files while its files may still be written:
+    // the save then goes into the file itself instead of failing.
+    void saveIntoAFolderTakingNoNewFiles()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString target = folder.filePath(QStringLiteral("kept.led"));
-        QVERIFY(WriteAll(target, "old content"));
-        const bool root = QDir::home().path() == QLatin1String("/root") || qgetenv("USER") == "root";
-        const QStringList lock = root ? QStringList{"chattr", "+i", folder.path()}
-                                      : QStringList{"chmod", "a-w", folder.path()};
-        if (QProcess::execute(lock[0], lock.mid(1)) != 0)
-            QSKIP("cannot make a folder read-only here");
-        const auto unlock = qScopeGuard([&] {
-            QProcess::execute(root ? "chattr" : "chmod", {root ? "-i" : "u+w", folder.path()});
-        });
+        QVERIFY(WriteAll(target, QByteArray(5000, 'o')));
+        const std::function<void()> unlock = LockFolder(folder.path());
+        if (!unlock)
+            QSKIP("cannot make a folder take no new files here");
+        const auto unlocked = qScopeGuard(unlock);
+
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("NEW"));
+        w.prompts.fileNames << target << folder.filePath(QStringLiteral("new.led"));
+        w.prompts.answers << true;
+        w.form.BtnSaveClick();
+        QVERIFY(w.prompts.messages().isEmpty());
+        QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
+        QCOMPARE(ReadAll(target).size(), FormatLedFile(LedFileContent{true, {{"NEW", {0, 0, 0}}}, w.set().RowBitmaps, true}).size());
+        QVERIFY(!w.set().Modified);
+
+        // A new name there cannot be made: said once, nothing lost.
+        w.set().Modified = true;
+        w.form.BtnSaveClick();
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY(w.prompts.messages()[0].startsWith(folder.filePath(QStringLiteral("new.led: "))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.led"))));
+        QVERIFY(w.set().Modified);
+    }
+
+    // With the disk full a save fails where it is written, not later: the
+    // old file stays whole, the failure is said once, and the set stays
+    // unsaved. A file-size limit stands in for the full disk.
+    void saveOnAFullDiskLosesNothing_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("beside the file") << false;
+        QTest::newRow("in place") << true;
+    }
+    void saveOnAFullDiskLosesNothing()
+    {
+        QFETCH(bool, inPlace);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(QStringLiteral("full.led"));
+        const QByteArray old = "Row:00Eng:1\r\nthe old message";
+        QVERIFY(WriteAll(target, old));
+        std::function<void()> unlock;
+        if (inPlace) {
+            unlock = LockFolder(folder.path());
+            if (!unlock)
+                QSKIP("cannot make a folder take no new files here");
+        }
+        const auto unlocked = qScopeGuard([&] { if (unlock) unlock(); });
 
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("NEW"));
         w.prompts.fileNames << target;
         w.prompts.answers << true;
-        w.form.BtnSaveClick();
-        QCOMPARE(ReadAll(target), QByteArray("old content"));
+        {
+            const FileSizeLimit full(1000); // a message file is about 4 KB
+            w.form.BtnSaveClick();
+        }
+        QCOMPARE(ReadAll(target), old);
         QCOMPARE(w.prompts.messages().size(), 1);
         QVERIFY(w.prompts.messages()[0].startsWith(target + QStringLiteral(": ")));
+        QVERIFY(w.set().Modified);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A link at the chosen name that leads nowhere is still a name in use:
+    // the replace question comes before anything is written through it.
+    void aDanglingLinkAtTheTargetIsAskedAbout()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString link = folder.filePath(QStringLiteral("link.led"));
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.led"));
+        QVERIFY(QFile::link(elsewhere, link));
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("NEW"));
+        w.prompts.fileNames << link;
+        w.prompts.answers << false;
+        w.form.BtnSaveClick();
+        QCOMPARE(Questions(w.prompts, link + QStringLiteral(" Has existed!You want replace it?")), 1);
+        QVERIFY(!QFile::exists(elsewhere));
         QVERIFY(w.set().Modified);
     }
 
@@ -286,6 +395,66 @@ private slots:
         QVERIFY2(w.prompts.messages()[0].startsWith(message.arg(path)), qPrintable(w.prompts.messages()[0]));
     }
 
+    // Open reads regular files only, and none far larger than a message:
+    // a FIFO would block the window for good, a device could feed it
+    // without end. Each is refused at once with one message.
+    void openRefusesWhatIsNoMessageFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "fifo" << "it is not a regular file";
+        QTest::newRow("an endless device") << "/dev/zero" << "it is not a regular file";
+        QTest::newRow("a folder") << "folder" << "it is not a regular file";
+        QTest::newRow("far too large") << "large" << "it is larger than 64 KB";
+    }
+    void openRefusesWhatIsNoMessageFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QString path = what;
+        if (what == QLatin1String("fifo")) {
+            path = Path(QStringLiteral("pipe.led"));
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("folder")) {
+            path = Path(QStringLiteral("folder.led"));
+            QVERIFY(QDir().mkpath(path));
+        } else if (what == QLatin1String("large")) {
+            path = Path(QStringLiteral("large.led"));
+            QVERIFY(WriteAll(path, "Row:00Eng:1\r\n" + QByteArray("0,").repeated(60000)));
+        }
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("KEEP"));
+        const Snapshot before(w);
+        w.prompts.fileNames << path;
+        w.form.BtnOpenClick();
+        QVERIFY(Snapshot(w) == before);
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY2(w.prompts.messages()[0].startsWith(
+                     QStringLiteral("%1 is not a message file this program can read: %2").arg(path, reason)),
+                 qPrintable(w.prompts.messages()[0]));
+    }
+
+    // A header with no rows in use and nothing after it sets the mode, as
+    // any file does, and leaves the dots alone.
+    void aHeaderAloneSetsTheModeAndKeepsTheDots()
+    {
+        const QString path = Path(QStringLiteral("header.led"));
+        QVERIFY(WriteAll(path, "Row:00Eng:0\r\n"));
+        WindowFixture w;
+        w.set().RowBitmaps[3].fill(0x21);
+        w.edit(0)->setText(QStringLiteral("GONE"));
+        const RowBitmapSet dots = w.set().RowBitmaps;
+        w.prompts.fileNames << path;
+        w.form.BtnOpenClick();
+        QVERIFY(w.prompts.messages().isEmpty());
+        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
+        QCOMPARE(w.edit(0)->text(), QString());
+        QVERIFY(!w.set().Modified);
+        QCOMPARE(w.set().RowBitmaps[3], dots[3]);
+    }
+
     void openingAMissingFileDoesNothing()
     {
         WindowFixture w;
@@ -359,6 +528,28 @@ private slots:
         w.form.close();
         QCOMPARE(Questions(w.prompts, kAskToSave), 1);
         QVERIFY(ReadAll(Path(QStringLiteral("effects2.led"))).contains("\r\n04TEXT001\r\n"));
+    }
+
+    // Choosing from the list the item it already shows changes nothing.
+    void pickingTheShownItemIsNoChange()
+    {
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("A"));
+        w.set().Modified = false;
+        QComboBox *box = w.form.CloseBoxes[0];
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(!w.set().Modified);
+
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(box->currentIndex(), 1);
+        QVERIFY(w.set().Modified);
     }
 
     void effectChangesInLaterRowsCountAsChanges()

@@ -37,11 +37,36 @@ private slots:
         QCOMPARE(w.form.minimumSize(), w.form.maximumSize());
         QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
-        // Centred by the size known before the window was shown; the frame
-        // the platform adds when showing it may move the centre by its width.
-        const QPoint offset = w.form.frameGeometry().center() - w.form.screen()->geometry().center();
-        QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
-                 qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // Centred by its outer frame, title bar included, once the frame is
+    // known: the offscreen platform gives windows a frame of its own.
+    void centredByItsOuterFrame()
+    {
+        WindowFixture w;
+        QVERIFY(w.exposed);
+        QTRY_VERIFY(w.form.frameGeometry() != w.form.geometry());
+        const QRect screen = w.form.screen()->geometry();
+        const QRect outer = w.form.frameGeometry();
+        QTRY_COMPARE(w.form.frameGeometry().topLeft(),
+                     QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                            screen.y() + (screen.height() - outer.height()) / 2));
+    }
+
+    // Panel1 is etched: a lowered outer bevel round a raised inner one.
+    void fanPanelIsEtched()
+    {
+        WindowFixture w;
+        const QImage panel = w.form.Panel1->grab().toImage();
+        const QPalette colours = w.form.Panel1->palette();
+        const int y = panel.height() / 2;
+        const QRgb dark = colours.color(QPalette::Dark).rgb();
+        const QRgb light = colours.color(QPalette::Light).rgb();
+        const int right = panel.width() - 1;
+        QCOMPARE(panel.pixel(0, y), dark);
+        QCOMPARE(panel.pixel(1, y), light);
+        QCOMPARE(panel.pixel(right, y), light);
+        QCOMPARE(panel.pixel(right - 1, y), dark);
     }
 
     void controlsStandWhereTheLayoutPutsThem_data()

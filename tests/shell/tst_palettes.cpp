@@ -93,6 +93,21 @@ private slots:
         QCOMPARE(w.edit(0)->text(), QStringLiteral("AxBCD"));
     }
 
+    // A real click on a palette button must not take the focus from the
+    // row, or the row's selection is gone before the character goes in.
+    void aRealClickInsertsAtTheStartOfTheSelection()
+    {
+        WindowFixture w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.edit(0)->setText(QStringLiteral("ABCD"));
+        w.edit(0)->setFocus();
+        w.edit(0)->setSelection(1, 2);
+        QTest::mouseClick(EngButton(w, '!'), Qt::LeftButton);
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("A!BCD"));
+        QVERIFY(w.edit(0)->hasFocus());
+        QCOMPARE(w.edit(0)->cursorPosition(), 2);
+    }
+
     void engRowStopsAtTwentyBytes()
     {
         WindowFixture w;

@@ -155,6 +155,34 @@ private slots:
         QCOMPARE(w.set().RowsInUse, 7);
     }
 
+    // Only a left click on a row that is open for input chooses it: a
+    // greyed-out row takes no click, and a right or middle press (a context
+    // menu) leaves the palette's target and the rows in use alone.
+    void clicksThatChooseNoRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("greyed-out row, left") << 4 << Qt::LeftButton;
+        QTest::newRow("open row, right") << 1 << Qt::RightButton;
+        QTest::newRow("open row, middle") << 1 << Qt::MiddleButton;
+    }
+    void clicksThatChooseNoRow()
+    {
+        QFETCH(int, row);
+        QFETCH(Qt::MouseButton, button);
+        WindowFixture w;
+        w.edit(0)->setText(QStringLiteral("X"));
+        QVERIFY(w.rowEnabled(1));
+        QVERIFY(!w.rowEnabled(4));
+        QTest::mouseClick(w.edit(row), button);
+        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.set().RowsInUse, 1);
+        w.form.EngBtns[20]->click(); // '*' goes into row 1, not the clicked row
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("X*"));
+        QCOMPARE(w.edit(row)->text(), QString());
+        QVERIFY(!w.rowEnabled(5));
+    }
+
     void clickIntoTheLastRowCountsEightRows()
     {
         WindowFixture w;

@@ -1,0 +1,171 @@
+#include "files/ledstorage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace {
+
+// A file we write in place is kept in memory first so that a failed write
+// can put it back; one larger than this is not written in place.
+constexpr qint64 kInPlaceBackupLimit = 64 * 1024 * 1024;
+
+QString NotAMessageFile(const QString &name, const QString &why)
+{
+    return QStringLiteral("%1 is not a message file this program can read: %2.").arg(name, why);
+}
+
+QString TooLarge(const QString &name)
+{
+    return NotAMessageFile(name, QStringLiteral("it is larger than %1 KB, far more than any message")
+                                     .arg(kLedFileSizeLimit / 1024));
+}
+
+LedLoadResult Refused(const QString &message)
+{
+    LedLoadResult result;
+    result.message = message;
+    return result;
+}
+
+#ifdef Q_OS_UNIX
+// Reads a regular file without ever blocking on what stands at path: the
+// open does not wait (O_NONBLOCK), and what it opened is checked before a
+// byte is read.
+LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Refused(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return Refused(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(info.st_mode))
+        return Refused(NotAMessageFile(path, QStringLiteral("it is not a regular file")));
+    if (info.st_size > kLedFileSizeLimit)
+        return Refused(TooLarge(path));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly))
+        return Refused(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    bytes = file.read(kLedFileSizeLimit + 1); // it may have grown since
+    if (bytes.size() > kLedFileSizeLimit)
+        return Refused(TooLarge(path));
+    LedLoadResult ok;
+    ok.status = LedLoadResult::Status::Loaded;
+    return ok;
+}
+#else
+LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Refused(NotAMessageFile(path, QStringLiteral("it is not a regular file")));
+    if (info.size() > kLedFileSizeLimit)
+        return Refused(TooLarge(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Refused(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    bytes = file.read(kLedFileSizeLimit + 1);
+    if (bytes.size() > kLedFileSizeLimit)
+        return Refused(TooLarge(path));
+    LedLoadResult ok;
+    ok.status = LedLoadResult::Status::Loaded;
+    return ok;
+}
+#endif
+
+QString WriteFailure(const QString &path, const QString &error)
+{
+    return QStringLiteral("%1: %2").arg(path, error);
+}
+
+// Writes the whole of bytes from the start of an open file and cuts it
+// there; false on any short or failed write.
+bool Overwrite(QFile &file, const QByteArray &bytes)
+{
+    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size()) && file.flush();
+}
+
+QString SaveInPlace(const QString &path, const QByteArray &bytes, const QString &whyNotBeside)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isWritable() || info.size() > kInPlaceBackupLimit)
+        return WriteFailure(path, whyNotBeside);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return WriteFailure(path, file.errorString());
+    const QByteArray old = file.readAll();
+    if (Overwrite(file, bytes))
+        return {};
+    const QString error = file.errorString();
+    Overwrite(file, old); // put it back as far as it goes
+    return WriteFailure(path, error);
+}
+
+} // namespace
+
+LedLoadResult LoadLedBytes(const QByteArray &bytes, const QString &name)
+{
+    if (bytes.size() > kLedFileSizeLimit)
+        return Refused(TooLarge(name));
+    const LedReadResult read = ParseLedFile(bytes);
+    LedLoadResult result;
+    if (read.empty) {
+        result.status = LedLoadResult::Status::Empty;
+        result.message = name + QStringLiteral(" error!");
+    } else if (!read.ok) {
+        result.message = NotAMessageFile(name, read.error);
+    } else {
+        result.status = LedLoadResult::Status::Loaded;
+        result.content = read.content;
+    }
+    return result;
+}
+
+LedLoadResult LoadLedDevice(QIODevice &device, const QString &name)
+{
+    return LoadLedBytes(device.read(kLedFileSizeLimit + 1), name);
+}
+
+LedLoadResult LoadLedFile(const QString &path)
+{
+    QByteArray bytes;
+    LedLoadResult read = ReadRegularFile(path, bytes);
+    if (!read.loaded())
+        return read;
+    return LoadLedBytes(bytes, path);
+}
+
+bool LedTargetTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString SaveLedFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a write the disk cannot take fails here and now,
+    // not later in a flush whose failure may go unreported.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return SaveInPlace(path, bytes, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.cancelWriting(); // what was written beside the file goes
+        return WriteFailure(path, error);
+    }
+    if (!file.commit())
+        return WriteFailure(path, file.errorString());
+    return {};
+}

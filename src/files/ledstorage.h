@@ -1,0 +1,52 @@
+#pragma once
+
+#include "files/ledfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Message files on disk, read and written the same way by the editor and
+// the command line, so both say the same thing about the same file.
+
+// A full message file is a few kilobytes (twice that when saved as UTF-16);
+// anything far larger is no message file, and is not read into memory.
+inline constexpr qint64 kLedFileSizeLimit = 64 * 1024;
+
+struct LedLoadResult
+{
+    enum class Status {
+        Loaded,
+        Empty,   // the file holds no lines at all
+        Refused, // not readable, not a regular file, too large, or not a message file
+    };
+    Status status = Status::Refused;
+    LedFileContent content;
+    QString message; // what to tell the user when not Loaded
+
+    bool loaded() const { return status == Status::Loaded; }
+};
+
+// Reads and checks the whole file at path. Only regular files are read,
+// and opening one never blocks (a FIFO or a device is refused, not waited
+// on).
+LedLoadResult LoadLedFile(const QString &path);
+
+// The same for bytes read elsewhere (standard input); name stands for the
+// file in messages.
+LedLoadResult LoadLedBytes(const QByteArray &bytes, const QString &name);
+
+// Reads at most one byte more than a message file may hold from device.
+LedLoadResult LoadLedDevice(QIODevice &device, const QString &name);
+
+// Whether a save to path replaces something: a file, or a link to one
+// that no longer exists, which a write would go through.
+bool LedTargetTaken(const QString &path);
+
+// Writes bytes to path, replacing it whole: beside it first and renamed
+// over it, so a failed save leaves the old file as it was. Where the folder
+// takes no new files but the file itself may be written, it is written in
+// place, and put back as it was if that fails. Returns what went wrong,
+// empty when the file is written.
+QString SaveLedFile(const QString &path, const QByteArray &bytes);
