@@ -50,13 +50,7 @@ int CliDownload::openFan()
 {
     if (m_link.OpenFan())
         return kExitSuccess;
-    bool present = false;
-    for (const HidDeviceInfo &device : m_platform.enumerate()) {
-        if (device.vendorId == kFanVendorId && device.productId == kFanProductId
-            && (m_options.devicePath.isEmpty() || device.path == m_options.devicePath))
-            present = true;
-    }
-    if (!present) {
+    if (!fanPresent()) {
         WriteLine(m_err, where());
         return kExitNoFan;
     }
@@ -86,12 +80,8 @@ void CliDownload::handle(DownloadTransfer::Step step)
         case DownloadTransfer::Action::Send:
             m_arrivalsAtWrite = m_link.InputReport().arrivals();
             m_link.InputReport().markSent();
-            if (!m_link.WriteReport(step.report)) {
-                m_transfer.Fail();
-                finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
-                                            .arg(m_transfer.reportsSent() - 1).arg(m_transfer.reportCount()));
+            if (!write(step.report))
                 return;
-            }
             m_answerTimer.start();
             showProgress();
             break;
@@ -113,6 +103,34 @@ void CliDownload::handle(DownloadTransfer::Step step)
             return;
         step = m_transfer.Advance(m_link.InputReport().snapshot());
     }
+}
+
+bool CliDownload::write(const Report &report)
+{
+    // The link tells of a failed write as the window's notice; here it ends
+    // the download at once rather than at the time limit.
+    const int noticesBefore = m_prompts.shown();
+    if (m_link.WriteReport(report) && m_prompts.shown() == noticesBefore)
+        return true;
+    m_transfer.Fail();
+    const int written = m_transfer.reportsSent() - 1;
+    if (fanPresent())
+        finish(kExitFanStopped, QStringLiteral("Report %1 of %2 could not be written.")
+                                    .arg(written + 1).arg(m_transfer.reportCount()));
+    else
+        finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
+                                    .arg(written).arg(m_transfer.reportCount()));
+    return false;
+}
+
+bool CliDownload::fanPresent() const
+{
+    for (const HidDeviceInfo &device : m_platform.enumerate()) {
+        if (device.vendorId == kFanVendorId && device.productId == kFanProductId
+            && (m_options.devicePath.isEmpty() || device.path == m_options.devicePath))
+            return true;
+    }
+    return false;
 }
 
 void CliDownload::answerArrived()

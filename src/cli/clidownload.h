@@ -41,6 +41,9 @@ public:
 private:
     int openFan();
     void handle(DownloadTransfer::Step step);
+    // Writes one report; false, with the download ended, when it failed.
+    bool write(const Report &report);
+    bool fanPresent() const;
     void answerArrived();
     void timedOut();
     void finish(int status, const QString &message);

@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -37,6 +38,8 @@ private:
 // Every row opens, turns and closes within 360 ticks and one more moves
 // to the next: a show of eight rows is round within this many.
 constexpr int kLongestCycle = kRowCount * 361;
+// Bit 7 of a column has no LED.
+constexpr quint8 kShownLeds = 0x7F;
 
 constexpr GifColorType kBackground = {128, 128, 128};
 constexpr GifColorType kLit = {255, 0, 0};
@@ -114,15 +117,31 @@ int PreviewCycleTicks(const RowBitmapSet &rows, const RowEffectTable &effects)
 
 int FirstStandingTick(const RowBitmapSet &rows, const RowEffectTable &effects)
 {
+    // Some openings never show a row's last column, so the row stands when
+    // it shows the most dots it will: the first such tick before the next
+    // row comes.
+    const auto litDots = [](const RowBitmap &display) {
+        int count = 0;
+        for (quint8 column : display)
+            count += std::popcount(static_cast<unsigned>(column & kShownLeds));
+        return count;
+    };
     PreviewPlayer player(rows, effects);
-    const int cycle = PreviewCycleTicks(rows, effects);
-    for (int t = 0; t < cycle; ++t) {
-        const PreviewState &s = player.state();
-        if (s.PreviewRow == 0 && s.PreviewDisplay == s.PreviewSource)
-            return t;
-        player.tick();
+    int best = 0;
+    int bestTick = 0;
+    for (int t = 0; t <= kLongestCycle; ++t) {
+        if (t > 0) {
+            player.tick();
+            if (player.state().PreviewRow != 0 || player.atStart())
+                break;
+        }
+        const int dots = litDots(player.state().PreviewDisplay);
+        if (dots > best) {
+            best = dots;
+            bestTick = t;
+        }
     }
-    return 0;
+    return bestTick;
 }
 
 QList<PreviewFrame> PreviewFrames(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks)

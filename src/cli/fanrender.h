@@ -21,7 +21,8 @@ RowBitmap PreviewFrameAt(const RowBitmapSet &rows, const RowEffectTable &effects
 // Ticks until the show is back at the start of its first row.
 int PreviewCycleTicks(const RowBitmapSet &rows, const RowEffectTable &effects);
 
-// The first tick at which every dot of the first row is shown.
+// The first tick at which the first row shows the most of its dots: its
+// opening is over, and it has not begun to close.
 int FirstStandingTick(const RowBitmapSet &rows, const RowEffectTable &effects);
 
 // A still of the show and how many ticks it stands.

@@ -4,12 +4,12 @@
 #include "cli/clidownload.h"
 #include "cli/composer.h"
 #include "cli/fanrender.h"
-#include "cli/messageinput.h"
 #include "cli/simulatedbus.h"
 #include "device/downloadimage.h"
 #include "device/hidplatform.h"
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
+#include "files/ledstorage.h"
 #include "model/glyphfile.h"
 
 #include <QCommandLineParser>
@@ -20,7 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTimer>
 
 #include <cmath>
@@ -92,8 +92,11 @@ private:
     void say(const QString &line) { WriteLine(*m_context.err, line); }
     void print(const QString &line) { WriteLine(*m_context.out, line); }
 
+    // The message file at path, or on standard input for "-", read as the
+    // window reads a file.
+    LedLoadResult load(const QString &path);
     // Writes bytes to path ("-": standard output), whole or not at all.
-    bool writeOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write);
+    bool writeOutput(const QString &path, const QByteArray &bytes);
 
     // The real HID services, or the simulated fan's bus when the options
     // ask for it; null, with status set, for an unknown fault.
@@ -198,32 +201,27 @@ int Commands::run()
     return kExitBadInput;
 }
 
-bool Commands::writeOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write)
+LedLoadResult Commands::load(const QString &path)
 {
-    QString error;
+    if (path == QLatin1String("-"))
+        return LoadLedDevice(*m_context.in, QStringLiteral("standard input"));
+    return LoadLedFile(path);
+}
+
+bool Commands::writeOutput(const QString &path, const QByteArray &bytes)
+{
     if (path == QLatin1String("-")) {
-        if (write(*m_context.out, &error))
+        if (m_context.out->write(bytes) == bytes.size())
             return true;
-        say(QStringLiteral("standard output: %1").arg(error));
+        say(QStringLiteral("standard output: %1").arg(m_context.out->errorString()));
         return false;
     }
-    // Written beside the target and renamed over it only when complete,
-    // so a failure leaves an old file whole and no half-written new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        say(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (!write(file, &error)) {
-        file.cancelWriting();
-        say(QStringLiteral("%1: %2").arg(path, error.isEmpty() ? file.errorString() : error));
-        return false;
-    }
-    if (!file.commit()) {
-        say(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    // Whole or not at all: a failure leaves an old file as it was and no
+    // half-written new one, as the window saves.
+    const QString failure = SaveLedFile(path, bytes);
+    if (!failure.isEmpty())
+        say(failure);
+    return failure.isEmpty();
 }
 
 void Commands::addSimulateOptions(QCommandLineParser &parser)
@@ -349,9 +347,9 @@ int Commands::send()
         return usageError(QStringLiteral("--timeout takes a number of seconds, not \"%1\".")
                               .arg(parser.value(QStringLiteral("timeout"))));
 
-    const MessageInput input = ReadMessageInput(files.first(), *m_context.in);
-    if (!input.ok)
-        return fail(kExitBadInput, input.error);
+    const LedLoadResult input = load(files.first());
+    if (!input.loaded())
+        return fail(kExitBadInput, input.message);
     const QByteArray downloadImage = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
 
     SimulatedBus bus;
@@ -366,6 +364,11 @@ int Commands::send()
     CliDownload download(*hid, *m_context.err, options);
     UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
     QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &download, &CliDownload::interrupt);
+    if (bus.platform)
+        say(QStringLiteral("Sending to the simulated fan%1.")
+                .arg(parser.isSet(QStringLiteral("simulate-fault"))
+                         ? QStringLiteral(" (fault: %1)").arg(parser.value(QStringLiteral("simulate-fault")))
+                         : QString()));
     status = download.run(downloadImage);
     if (bus.fan)
         m_context.out->write(HexDump(bus.fan->received()).toUtf8());
@@ -449,10 +452,7 @@ int Commands::compose()
     for (const QString &warning : outcome.warnings)
         say(QStringLiteral("warning: ") + warning);
     const QByteArray bytes = FormatLedFile(outcome.content);
-    const bool written = writeOutput(parser.value(QStringLiteral("output")), [&bytes](QIODevice &out, QString *) {
-        return out.write(bytes) == bytes.size();
-    });
-    return written ? kExitSuccess : kExitFailure;
+    return writeOutput(parser.value(QStringLiteral("output")), bytes) ? kExitSuccess : kExitFailure;
 }
 
 int Commands::show()
@@ -468,9 +468,9 @@ int Commands::show()
         return status;
     if (parser.positionalArguments().size() != 1)
         return usageError(QStringLiteral("show takes one message file."));
-    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
-    if (!input.ok)
-        return fail(kExitBadInput, input.error);
+    const LedLoadResult input = load(parser.positionalArguments().first());
+    if (!input.loaded())
+        return fail(kExitBadInput, input.message);
 
     const LedFileContent &content = input.content;
     const InputMode mode = content.engMode ? InputMode::Eng : InputMode::Cn;
@@ -519,7 +519,7 @@ int Commands::render()
                       QStringLiteral("format")});
     parser.addOption({QStringLiteral("frame"),
                       QStringLiteral("PNG: the frame this many 40 ms ticks into the show (default: the first where "
-                                     "the whole first row stands)."),
+                                     "the first row has opened)."),
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("seconds"),
                       QStringLiteral("GIF: only the first seconds of the show (default: one full cycle)."),
@@ -563,26 +563,26 @@ int Commands::render()
         && !ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds))
         return usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 on."));
 
-    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
-    if (!input.ok)
-        return fail(kExitBadInput, input.error);
+    const LedLoadResult input = load(parser.positionalArguments().first());
+    if (!input.loaded())
+        return fail(kExitBadInput, input.message);
     const RowBitmapSet &rows = input.content.bitmaps;
     const RowEffectTable effects = FileEffects(input.content);
 
-    bool written = false;
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    QString error;
     if (gif) {
         const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs))
                                       : PreviewCycleTicks(rows, effects);
-        const QList<PreviewFrame> frames = PreviewFrames(rows, effects, ticks);
-        written = writeOutput(output, [&](QIODevice &out, QString *error) {
-            return WriteAnimatedGif(out, frames, size, error);
-        });
+        if (!WriteAnimatedGif(picture, PreviewFrames(rows, effects, ticks), size, &error))
+            return fail(kExitFailure, QStringLiteral("The GIF could not be made: %1").arg(error));
     } else {
         const int tick = frame >= 0 ? frame : FirstStandingTick(rows, effects);
-        const QImage picture = DrawPreview(PreviewFrameAt(rows, effects, tick), size);
-        written = writeOutput(output, [&picture](QIODevice &out, QString *) { return picture.save(&out, "PNG"); });
+        if (!DrawPreview(PreviewFrameAt(rows, effects, tick), size).save(&picture, "PNG"))
+            return fail(kExitFailure, QStringLiteral("The PNG picture could not be made."));
     }
-    return written ? kExitSuccess : kExitFailure;
+    return writeOutput(output, picture.data()) ? kExitSuccess : kExitFailure;
 }
 
 int Commands::image()
@@ -598,9 +598,9 @@ int Commands::image()
         return status;
     if (parser.positionalArguments().size() != 1)
         return usageError(QStringLiteral("image takes one message file."));
-    const MessageInput input = ReadMessageInput(parser.positionalArguments().first(), *m_context.in);
-    if (!input.ok)
-        return fail(kExitBadInput, input.error);
+    const LedLoadResult input = load(parser.positionalArguments().first());
+    if (!input.loaded())
+        return fail(kExitBadInput, input.message);
     const QByteArray bytes = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
     m_context.out->write(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
     return kExitSuccess;

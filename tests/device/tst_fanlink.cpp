@@ -82,6 +82,56 @@ private slots:
         QCOMPARE(f.platform.openChannels(), 2); // one read, one write
     }
 
+    void wantedPathPicksThatFan()
+    {
+        LinkFixture f;
+        f.platform.plug(std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-a")), false);
+        f.platform.plug(std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b")), false);
+        f.link.setWantedPath(QStringLiteral("/dev/fan-b"));
+        QVERIFY(f.link.OpenFan());
+        QCOMPARE(f.link.DevicePath(), QStringLiteral("/dev/fan-b"));
+        f.link.setWantedPath(QStringLiteral("/dev/fan-c"));
+        QVERIFY(!f.link.OpenFan());
+        QVERIFY(!f.link.Connected() || f.platform.openChannels() == 0);
+    }
+
+    // Each stored answer is announced once, on the link's thread, and
+    // counted, so a driver can tell a fresh answer from one it has seen.
+    void everyAnswerIsAnnouncedOnce()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        QSignalSpy arrived(&f.link, &FanLink::inputReportArrived);
+        f.link.StartReader();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, i, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 3, 2000);
+        QCOMPARE(f.link.InputReport().arrivals(), 3ul);
+        QTest::qWait(50);
+        QCOMPARE(arrived.size(), 3);
+        f.link.StopReader();
+    }
+
+    // Told not to search before each write, the link writes on the channel
+    // it has, and a fan that is gone is no fan to write to.
+    void writingWithoutSearching()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        f.link.setSearchBeforeEachWrite(false);
+        QVERIFY(f.link.OpenFan());
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QCOMPARE(fan->reportCount(), 2);
+        QCOMPARE(f.platform.openChannels(), 2);
+        f.platform.unplug(fan);
+        QVERIFY(!f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QCOMPARE(fan->reportCount(), 2);
+    }
+
     void arrivals()
     {
         LinkFixture f;

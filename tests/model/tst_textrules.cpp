@@ -115,6 +115,34 @@ private slots:
         QCOMPARE(result, cut);
         QVERIFY(CountWidth(result) <= 30);
     }
+
+    // The whole rule as an edit applies it: Eng mode counts the text's
+    // bytes but keeps its first 20 characters; Cn mode cuts by width.
+    void cutToRowLimit_data()
+    {
+        QTest::addColumn<bool>("eng");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cut");
+        const QString heart = QString(QChar(char16_t(0xF000 + 20)));
+        QTest::newRow("Eng within") << true << QString(20, u'a') << QString(20, u'a');
+        QTest::newRow("Eng over") << true << QString(25, u'a') << QString(20, u'a');
+        QTest::newRow("Eng pictograms count one each") << true << heart.repeated(21) << heart.repeated(20);
+        QTest::newRow("Eng double-byte: 11 characters are 22 bytes, all kept")
+            << true << QStringLiteral("中").repeated(11) << QStringLiteral("中").repeated(11);
+        QTest::newRow("Eng double-byte: 21 characters") << true << QStringLiteral("中").repeated(21)
+                                                         << QStringLiteral("中").repeated(20);
+        QTest::newRow("Cn within") << false << QStringLiteral("中").repeated(15) << QStringLiteral("中").repeated(15);
+        QTest::newRow("Cn over") << false << QStringLiteral("a") + QStringLiteral("中").repeated(15)
+                                 << QStringLiteral("a") + QStringLiteral("中").repeated(14);
+        QTest::newRow("Cn 31 ascii") << false << QString(31, u'b') << QString(30, u'b');
+    }
+    void cutToRowLimit()
+    {
+        QFETCH(bool, eng);
+        QFETCH(QString, text);
+        QFETCH(QString, cut);
+        QCOMPARE(CutToRowLimit(eng ? InputMode::Eng : InputMode::Cn, text), cut);
+    }
 };
 
 VORTIGRAM_TEST_CLASS(TextRulesTest);

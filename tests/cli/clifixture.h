@@ -1,0 +1,98 @@
+#pragma once
+
+#include "files/ledfile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTest>
+
+// Runs the built programs as a script or a terminal would, with no display
+// anywhere in reach.
+struct ProgramRun
+{
+    int status = -1;
+    bool exitedNormally = false;
+    QByteArray out;
+    QByteArray err;
+
+    QString errText() const { return QString::fromUtf8(err); }
+};
+
+inline QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+inline ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+                             int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForStarted(timeoutMs))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitedNormally = process.exitStatus() == QProcess::NormalExit;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+inline ProgramRun RunCliProgram(const QStringList &arguments, const QByteArray &input = {})
+{
+    return RunProgram(QStringLiteral(VORTIGRAM_CLI_PATH), arguments, input);
+}
+
+// The bytes of a hex dump as image and send --simulate print it: an offset,
+// then up to 16 bytes a line.
+inline QByteArray FromHexDump(const QByteArray &dump)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : dump.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        for (qsizetype i = 1; i < fields.size(); ++i)
+            bytes.append(QByteArray::fromHex(fields[i]));
+    }
+    return bytes;
+}
+
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A message whose rows hold dots of their own: each row's columns run
+// through values that differ from row to row.
+inline LedFileContent PatternedMessage(bool eng, int rowsInUse, int rowsWithDots, QList<RowEffects> effects)
+{
+    LedFileContent content;
+    content.engMode = eng;
+    for (int r = 0; r < rowsInUse; ++r)
+        content.rows.append({QByteArray("Row ") + QByteArray::number(r + 1), effects.value(r)});
+    for (int r = 0; r < rowsWithDots; ++r) {
+        for (int k = 0; k < kColumnCount; ++k)
+            content.bitmaps[r][k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
+    }
+    return content;
+}

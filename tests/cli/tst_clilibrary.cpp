@@ -1,0 +1,208 @@
+#include "cli/composer.h"
+#include "cli/vortigramcli.h"
+#include "clifixture.h"
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
+#include "support/testregistry.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+
+class ComposerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodeRowArgument_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        const auto pictogram = [](int code) { return QString(QChar(char16_t(0xF000 + code))); };
+        QTest::newRow("plain") << "Hello, world!" << true << "Hello, world!";
+        QTest::newRow("pictogram") << "a\\x14b" << true << "a" + pictogram(0x14) + "b";
+        QTest::newRow("upper-case hex") << "\\x1B" << true << pictogram(0x1b);
+        QTest::newRow("lowest and highest code") << "\\x01\\x1b" << true << pictogram(1) + pictogram(27);
+        QTest::newRow("backslash") << "a\\\\x14" << true << "a\\x14";
+        QTest::newRow("code 0") << "\\x00" << false << QString();
+        QTest::newRow("code past the pictograms") << "\\x1c" << false << QString();
+        QTest::newRow("a letter by its code") << "\\x41" << false << QString();
+        QTest::newRow("one hex digit") << "\\x1" << false << QString();
+        QTest::newRow("not hex") << "\\xzz" << false << QString();
+        QTest::newRow("other escape") << "\\n" << false << QString();
+        QTest::newRow("backslash at the end") << "abc\\" << false << QString();
+    }
+    void decodeRowArgument()
+    {
+        QFETCH(QString, written);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        const RowArgument row = DecodeRowArgument(written);
+        QCOMPARE(row.ok, ok);
+        QCOMPARE(row.error.isEmpty(), ok);
+        if (!ok)
+            return;
+        QCOMPARE(row.text, text);
+        // Written back the same way, it reads the same.
+        QCOMPARE(DecodeRowArgument(EncodeRowText(ToRowText(row.text))).text, text);
+    }
+
+    void encodeRowText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("ascii") << QByteArray("abc") << "abc";
+        QTest::newRow("pictograms") << QByteArray("\x01x\x1b") << "\\x01x\\x1b";
+        QTest::newRow("other control bytes") << QByteArray("a\tb\x1f", 4) << "a\\x09b\\x1f";
+        QTest::newRow("backslash") << QByteArray("\\") << "\\\\";
+        QTest::newRow("GBK") << QByteArray("\xd6\xd0") << QStringLiteral("中");
+    }
+    void encodeRowText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, written);
+        QCOMPARE(EncodeRowText(bytes), written);
+    }
+
+    void parseEffectChoice_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("value"); // -1: refused
+        QTest::newRow("open by number") << int(EffectList::Open) << "5" << 5;
+        QTest::newRow("open number too big") << int(EffectList::Open) << "6" << -1;
+        QTest::newRow("negative") << int(EffectList::Close) << "-1" << -1;
+        QTest::newRow("open by caption") << int(EffectList::Open) << "Left to Right" << 0;
+        QTest::newRow("hyphens and case") << int(EffectList::Open) << "MIDDLE-to-two-nearby" << 3;
+        QTest::newRow("underscores and blanks") << int(EffectList::Open) << "  up_to   down " << 4;
+        QTest::newRow("close with from") << int(EffectList::Close) << "from down to up" << 5;
+        QTest::newRow("close without from") << int(EffectList::Close) << "two-nearby-to-middle" << 2;
+        QTest::newRow("open has no from") << int(EffectList::Open) << "from left to right" << -1;
+        QTest::newRow("turn") << int(EffectList::Turn) << "no turn" << 0;
+        QTest::newRow("turn counterclockwise") << int(EffectList::Turn) << "Counterclockwise" << 2;
+        QTest::newRow("turn number too big") << int(EffectList::Turn) << "3" << -1;
+        QTest::newRow("a word of no caption") << int(EffectList::Turn) << "spin" << -1;
+        QTest::newRow("empty") << int(EffectList::Open) << "" << -1;
+    }
+    void parseEffectChoice()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, word);
+        QFETCH(int, value);
+        const std::optional<int> choice = ParseEffectChoice(static_cast<EffectList>(list), word);
+        QCOMPARE(choice.value_or(-1), value);
+    }
+
+    // The summary in the help names every choice in the form it is taken.
+    void summaryWordsAreTaken()
+    {
+        for (EffectList list : {EffectList::Open, EffectList::Close, EffectList::Turn}) {
+            const QStringList items = EffectChoiceSummary(list).split(QStringLiteral(", "));
+            QVERIFY(items.size() >= 3);
+            for (int i = 0; i < items.size(); ++i) {
+                const QString words = items[i].section(QLatin1Char(' '), 1);
+                QCOMPARE(ParseEffectChoice(list, words).value_or(-1), i);
+            }
+        }
+    }
+};
+
+// The commands run in this process, on a bus the test plugs fans into.
+class CliInProcessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    struct Streams
+    {
+        QBuffer in, out, err;
+        Streams()
+        {
+            in.open(QIODevice::ReadOnly);
+            out.open(QIODevice::WriteOnly);
+            err.open(QIODevice::WriteOnly);
+        }
+    };
+
+    CliContext Context(Streams &streams, VirtualHidPlatform **bus)
+    {
+        CliContext context;
+        context.in = &streams.in;
+        context.out = &streams.out;
+        context.err = &streams.err;
+        context.makePlatform = [bus] {
+            auto platform = std::make_unique<VirtualHidPlatform>();
+            *bus = platform.get();
+            return platform;
+        };
+        context.glyphPath = m_dir.filePath(QStringLiteral("no-glyphs.bin"));
+        return context;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // watch names the fans there at its start, then each arrival and
+    // removal of a fan, ignores other devices, and ends on Ctrl-C.
+    void watchFollowsTheFans()
+    {
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        auto first = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-a"));
+        auto second = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
+        auto mouse = std::make_shared<VirtualHidDevice>(0x046D, 0xC52B, QStringLiteral("/dev/mouse"));
+        const auto makeBus = context.makePlatform;
+        context.makePlatform = [&] {
+            auto platform = makeBus();
+            bus->plug(first, false);
+            return platform;
+        };
+        QTimer::singleShot(50, [&] { bus->plug(second); });
+        QTimer::singleShot(100, [&] { bus->plug(mouse); });
+        QTimer::singleShot(150, [&] { bus->unplug(first); });
+        QTimer::singleShot(200, [&] { bus->unplug(mouse); });
+        QTimer::singleShot(300, [] { std::raise(SIGINT); });
+        const int status = RunCli({"vortigram-cli", "watch"}, context);
+        QCOMPARE(status, 130);
+        QCOMPARE(QString::fromUtf8(streams.out.data()),
+                 QStringLiteral("present /dev/fan-a\narrived /dev/fan-b\nremoved /dev/fan-a\n"));
+    }
+
+    void interruptedSendInProcess()
+    {
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        const QString file = m_dir.filePath(QStringLiteral("one.led"));
+        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QTimer::singleShot(200, [] { std::raise(SIGINT); });
+        const int status =
+            RunCli({"vortigram-cli", "send", "--simulate-fault", "silent", "--timeout", "60", file}, context);
+        QCOMPARE(status, 130);
+        QVERIFY2(streams.err.data().contains("Interrupted after report 1 of 32."), streams.err.data().constData());
+        QCOMPARE(FromHexDump(streams.out.data()).size(), 8); // the first report went out
+    }
+
+    // Without the glyph file compose cannot draw a row: it says so and
+    // writes nothing.
+    void composeWithoutGlyphs()
+    {
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        const QString file = m_dir.filePath(QStringLiteral("never.led"));
+        QCOMPARE(RunCli({"vortigram-cli", "compose", "-r", "A", "-o", file}, context), 1);
+        QVERIFY(streams.err.data().contains("no-glyphs.bin"));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+};
+
+VORTIGRAM_TEST_CLASS(ComposerTest);
+VORTIGRAM_TEST_CLASS(CliInProcessTest);
+#include "tst_clilibrary.moc"
