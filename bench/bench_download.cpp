@@ -1,13 +1,20 @@
-// A full download of eight rows to a virtual fan that answers at once,
-// paced by the real 5 ms timer: the floor is 128 reports x 5 ms = 640 ms.
+// A full download of eight rows to a virtual fan that answers at once:
+// by the window, paced by the real 5 ms timer (the floor is 128 reports x
+// 5 ms = 640 ms), and by vortigram-cli's driver, paced by the fan's answers
+// alone. The run ends with the ratio of the two.
 
+#include "cli/clidownload.h"
+#include "device/downloadimage.h"
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
 #include "model/userprompts.h"
 #include "shell/mainform.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
+
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +59,56 @@ void BM_DownloadEightRows(benchmark::State &state)
 }
 BENCHMARK(BM_DownloadEightRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+void BM_CliSendEightRows(benchmark::State &state)
+{
+    VirtualHidPlatform platform;
+    auto fan = std::make_shared<VirtualFan>();
+    platform.plug(fan, false);
+    RowBitmapSet rows{};
+    for (RowBitmap &row : rows)
+        row.fill(0x2A);
+    const QByteArray image = BuildDownloadImage(rows, RowEffectTable{});
+    QBuffer words;
+    words.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        // Each send finds and opens the fan and starts its reader afresh,
+        // as one run of the program does.
+        CliDownload download(platform, words, {});
+        if (download.run(image) != kExitSuccess) {
+            state.SkipWithError("the download did not finish");
+            break;
+        }
+    }
+    state.counters["reports"] = fan->reportCount() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CliSendEightRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The console's report, and after it the command line's time as a share of
+// the window's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto window = m_ms.find("BM_DownloadEightRows");
+        const auto cli = m_ms.find("BM_CliSendEightRows");
+        if (window != m_ms.end() && cli != m_ms.end() && window->second > 0)
+            GetOutputStream() << "vortigram-cli / window: " << cli->second / window->second << "\n";
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,7 +119,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
