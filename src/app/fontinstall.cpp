@@ -6,6 +6,41 @@
 #include <QFontDatabase>
 #include <QTemporaryFile>
 
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The files of the installation, for a program that ends without
+// unwinding (a library calling exit(), as Qt does when the display goes
+// away). Fixed buffers: they must outlive every static destructor.
+char g_exitPaths[2][4096];
+
+void RemoveAtExit()
+{
+    for (char *path : g_exitPaths) {
+        if (path[0] != '\0')
+            ::unlink(path);
+        path[0] = '\0';
+    }
+}
+
+void RememberForExit(const QString &tempFile, const QString &fontFile)
+{
+    static const bool registered = std::atexit(RemoveAtExit) == 0;
+    if (!registered)
+        return;
+    const QByteArray names[2] = {QFile::encodeName(tempFile), QFile::encodeName(fontFile)};
+    for (int i = 0; i < 2; ++i) {
+        g_exitPaths[i][0] = '\0';
+        if (static_cast<size_t>(names[i].size()) < sizeof g_exitPaths[i])
+            std::memcpy(g_exitPaths[i], names[i].constData(), static_cast<size_t>(names[i].size()) + 1);
+    }
+}
+
+} // namespace
+
 FontInstallation::FontInstallation()
 {
     if (!InstallFont())
@@ -44,6 +79,7 @@ bool FontInstallation::InstallFont()
     placeholder.close();
     const QFileInfo temp(m_tempFileName);
     m_fontFileName = temp.path() + QLatin1Char('/') + temp.completeBaseName() + QStringLiteral(".TTF");
+    RememberForExit(m_tempFileName, m_fontFileName);
 
     // NewOnly: never write through a file or link someone else left under
     // that name in a shared folder.
@@ -77,4 +113,5 @@ void FontInstallation::RemoveFont()
         QFile::remove(m_tempFileName);
     m_fontFileName.clear();
     m_tempFileName.clear();
+    RememberForExit(QString(), QString());
 }

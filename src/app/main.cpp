@@ -1,12 +1,14 @@
 #include "app/application.h"
 #include "app/editorcommandline.h"
 #include "app/fontinstall.h"
+#include "app/unixsignals.h"
 #include "device/hidapiplatform.h"
 #include "editor/editform.h"
 #include "model/messageset.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -30,6 +32,11 @@ int main(int argc, char *argv[])
         prompts.showMessage(message, kApplicationTitle);
     });
 
+    // A session that ends sends these; the program then ends in order, its
+    // font files removed, and asks nothing. Watched before the font files
+    // exist, so none is left behind however early the signal comes.
+    UnixSignalWatcher endings({SIGTERM, SIGINT, SIGHUP});
+
     // Before any window, so the edits and palette buttons find the font
     // when they are made.
     const FontInstallation font;
@@ -44,6 +51,9 @@ int main(int argc, char *argv[])
         HidapiPlatform platform;
         TMainForm MainForm(prompts, platform);
         prompts.setParentWidget(&MainForm);
+        // A signal that came before the window waits in the watcher's pipe
+        // until the event loop runs.
+        QObject::connect(&endings, &UnixSignalWatcher::caught, &MainForm, &TMainForm::EndSession);
         TEditForm EditForm(MainForm, prompts, &MainForm);
         MainForm.setEditForm(&EditForm);
         MainForm.show();

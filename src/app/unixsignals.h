@@ -1,34 +1,34 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 
 #include <initializer_list>
 
 class QSocketNotifier;
 
-// Turns Unix signals (Ctrl-C, SIGTERM) into a Qt signal on the event loop.
-// The handler only writes the signal's number into a pipe, the one thing a
-// handler may safely do; the event loop reads it and emits `received`, so
-// whatever follows runs as ordinary code. One watcher per process.
+// Turns the signals a session sends a program when it ends (SIGTERM,
+// SIGINT, SIGHUP) into a Qt signal on the event loop. The handler only
+// writes the signal's number into a pipe; everything else happens when the
+// loop reads it, where any code may run. One watcher per program.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    // Starts watching the given signals; false, with nothing watched, when
-    // the pipe or a handler could not be set up (or a watcher exists).
-    explicit UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent = nullptr);
+    explicit UnixSignalWatcher(std::initializer_list<int> watched, QObject *parent = nullptr);
     ~UnixSignalWatcher() override;
 
+    UnixSignalWatcher(const UnixSignalWatcher &) = delete;
+    UnixSignalWatcher &operator=(const UnixSignalWatcher &) = delete;
+
+    // False when the pipe or a handler could not be set up.
     bool watching() const { return m_notifier != nullptr; }
 
 signals:
-    void received(int signalNumber);
+    void caught(int signalNumber);
 
 private:
     void drain();
 
     QSocketNotifier *m_notifier = nullptr;
-    QList<int> m_signals;
 };

@@ -55,7 +55,8 @@ int CliDownload::openFan()
         return kExitNoFan;
     }
     WriteLine(m_err, m_accessAdvice.isEmpty()
-                         ? QStringLiteral("The fan at %1 is attached but could not be opened.").arg(m_link.DevicePath())
+                         ? QStringLiteral("The fan at %1 is attached but could not be opened (%2).")
+                               .arg(m_link.DevicePath(), m_link.SearchProblem())
                          : m_accessAdvice);
     return kExitNoAccess;
 }

@@ -363,7 +363,7 @@ int Commands::send()
     options.progressBar = m_context.errIsTerminal;
     CliDownload download(*hid, *m_context.err, options);
     UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &download, &CliDownload::interrupt);
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::caught, &download, &CliDownload::interrupt);
     if (bus.platform)
         say(QStringLiteral("Sending to the simulated fan%1.")
                 .arg(parser.isSet(QStringLiteral("simulate-fault"))
@@ -651,7 +651,7 @@ int Commands::watch()
     if (!hid->startMonitoring())
         poll.start();
     UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &loop, [&loop] { loop.exit(kExitInterrupted); });
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::caught, &loop, [&loop] { loop.exit(kExitInterrupted); });
     return loop.exec();
 }
 

@@ -32,6 +32,7 @@ void FanLink::CloseChannels()
 bool FanLink::FindFan()
 {
     CloseChannels();
+    m_searchProblem.clear();
     for (const HidDeviceInfo &device : m_platform.enumerate()) {
         if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
             continue;
@@ -46,6 +47,7 @@ bool FanLink::FindFan()
         if (reader)
             writer = m_platform.open(device.path, HidAccess::Write, &error, &denied);
         if (!reader || !writer) {
+            m_searchProblem = error.isEmpty() ? QStringLiteral("it could not be opened") : error;
             // Listed but not ours to open: say what to do, once.
             if (denied && m_accessAdvice.isEmpty()) {
                 m_accessAdvice = QStringLiteral("No access to the fan: run %1, then plug it in again.")

@@ -50,6 +50,10 @@ public:
     void StopReader();
     bool readerRunning() const { return m_reader != nullptr; }
 
+    // Why the last search found the fan listed but could not open it;
+    // empty when it opened the fan or found none listed.
+    const QString &SearchProblem() const { return m_searchProblem; }
+
     bool Connected() const { return m_state.connected.load(); }
     const QString &DevicePath() const { return m_devicePath; }
     int InputReportLength() const { return m_inputReportLength; }
@@ -79,6 +83,7 @@ private:
     QString m_devicePath;
     QString m_wantedPath;
     QString m_accessAdvice;
+    QString m_searchProblem;
     bool m_searchBeforeEachWrite = true;
     int m_inputReportLength = 0;
     int m_outputReportLength = 0;

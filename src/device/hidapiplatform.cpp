@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -18,38 +19,65 @@ QString WideToQString(const wchar_t *text)
     return text ? QString::fromWCharArray(text) : QString();
 }
 
+// What a failed hidraw write says about itself: a write the device or the
+// channel could not even take, or one that ran and failed on the bus.
+HidWriteResult WriteFailure(int cause)
+{
+    switch (cause) {
+    case ENODEV:
+    case ENXIO:
+    case ENOENT:
+    case ESHUTDOWN:
+    case EBADF:
+    case EINVAL:
+    case EPERM:
+    case EACCES:
+        return HidWriteResult::Refused;
+    default:
+        return HidWriteResult::Failed;
+    }
+}
+
 // One hidapi handle. Reads and writes go straight to the hidraw node;
 // hidraw queues every input report for each open handle, so a report
 // answering a write is waiting on a handle opened before that write.
 class HidapiChannel : public HidChannel
 {
 public:
-    explicit HidapiChannel(hid_device *device)
-        : m_device(device)
+    HidapiChannel(hid_device *device, std::optional<WriteGate> gate)
+        : m_device(device, hid_close)
+        , m_gate(std::move(gate))
     {
     }
-    ~HidapiChannel() override { hid_close(m_device); }
 
     int read(unsigned char *data, int size, int timeoutMs) override
     {
-        return hid_read_timeout(m_device, data, static_cast<size_t>(size), timeoutMs);
+        return hid_read_timeout(m_device.get(), data, static_cast<size_t>(size), timeoutMs);
     }
 
-    // A hidraw write hands the report to the kernel, which finishes it or
-    // gives up by its own limit; it cannot be cancelled from here, so the
-    // time limit is not enforced.
-    HidWriteResult write(const Report &report, int) override
+    // A hidraw write waits in the kernel until the device takes the report
+    // or the USB stack gives up, seconds later; the gate bounds the wait.
+    HidWriteResult write(const Report &report, int timeoutMs) override
     {
-        const auto framed = HidWriteBuffer(report);
-        const int written = hid_write(m_device, framed.data(), framed.size());
-        if (written < 0)
+        if (!m_gate)
             return HidWriteResult::Refused;
-        return written < static_cast<int>(framed.size()) ? HidWriteResult::Incomplete
-                                                         : HidWriteResult::Written;
+        const auto framed = HidWriteBuffer(report);
+        std::shared_ptr<hid_device> device = m_device;
+        return m_gate->Run(
+            [device, framed] {
+                errno = 0;
+                const int written = hid_write(device.get(), framed.data(), framed.size());
+                if (written < 0)
+                    return WriteFailure(errno);
+                return written < static_cast<int>(framed.size()) ? HidWriteResult::Incomplete
+                                                                 : HidWriteResult::Written;
+            },
+            std::chrono::milliseconds(timeoutMs));
     }
 
 private:
-    hid_device *m_device;
+    std::shared_ptr<hid_device> m_device;
+    std::optional<WriteGate> m_gate; // write channels only
 };
 
 } // namespace
@@ -80,7 +108,7 @@ QList<HidDeviceInfo> HidapiPlatform::enumerate()
     return list;
 }
 
-std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess, QString *error,
+std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess access, QString *error,
                                                  bool *permissionDenied)
 {
     // hidapi 0.13 crashes on a node that opens but is no hidraw device, so
@@ -109,7 +137,10 @@ std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess,
             *error = WideToQString(hid_error(nullptr));
         return nullptr;
     }
-    return std::make_unique<HidapiChannel>(device);
+    std::optional<WriteGate> gate;
+    if (access == HidAccess::Write)
+        gate = m_gates.try_emplace(path).first->second;
+    return std::make_unique<HidapiChannel>(device, std::move(gate));
 }
 
 bool HidapiPlatform::startMonitoring()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "device/boundedwrite.h"
 #include "device/hidplatform.h"
+
+#include <map>
 
 class QSocketNotifier;
 struct udev;
@@ -28,4 +31,7 @@ private:
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    // One per device path: a write still stuck in the kernel holds back
+    // the next one, whichever channel it comes through.
+    std::map<QString, WriteGate> m_gates;
 };

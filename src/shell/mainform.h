@@ -100,6 +100,9 @@ public:
     void BtnCnClick();
     void AskToSave();
     void FormClose();
+    // The session is ending (the program was told to stop): leave at once,
+    // asking nothing, since nobody may be there to answer.
+    void EndSession();
     void CBA1Change();
     void CBB1Change();
 
@@ -173,4 +176,5 @@ private:
     DownloadTransfer m_transfer;
     QPointer<TEditForm> m_editForm;
     bool m_centred = false;
+    bool m_sessionEnding = false;
 };

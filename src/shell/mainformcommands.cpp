@@ -9,6 +9,7 @@
 #include "model/userprompts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -175,7 +176,18 @@ void TMainForm::AskToSave()
 
 void TMainForm::FormClose()
 {
-    AskToSave();
+    if (!m_sessionEnding)
+        AskToSave();
+}
+
+void TMainForm::EndSession()
+{
+    m_sessionEnding = true;
+    BtnStopClick();
+    m_link.StopReader();
+    // Every event loop ends, the modal ones of an open box or the editor
+    // too; the program then unwinds as after a close.
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

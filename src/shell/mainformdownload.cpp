@@ -54,10 +54,8 @@ void TMainForm::BtnSendClick()
 
 void TMainForm::SendFirstReport(const Report &report)
 {
-    m_link.InputReport().markSent();
     USBTimer->start();
-    if (!m_link.WriteReport(report))
-        USBTimer->stop(); // no fan to send to: the transfer ends here
+    SendNextReport(report);
 }
 
 bool TMainForm::SendNextReport(const Report &report)
@@ -65,7 +63,16 @@ bool TMainForm::SendNextReport(const Report &report)
     m_link.InputReport().markSent();
     if (m_link.WriteReport(report))
         return true;
+    // No fan to send to: the transfer ends here. A fan that went away is
+    // shown as gone by the link; one that is still there but could not be
+    // opened would otherwise end the download without a word.
     USBTimer->stop();
+    m_transfer.Fail();
+    if (!m_link.SearchProblem().isEmpty())
+        m_prompts.showMessage(QStringLiteral("The download stopped: the fan is plugged in but could not be "
+                                             "opened (%1).")
+                                  .arg(m_link.SearchProblem()),
+                              kApplicationTitle);
     return false;
 }
 

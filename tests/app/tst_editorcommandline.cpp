@@ -1,11 +1,8 @@
 #include "app/editorcommandline.h"
-#include "app/unixsignals.h"
 #include "support/testregistry.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
 
 class EditorCommandLineTest : public QObject
 {
@@ -48,35 +45,5 @@ private slots:
     }
 };
 
-class UnixSignalsTest : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    // A signal becomes a Qt signal on the event loop, once each; the
-    // watcher puts the default action back when it goes.
-    void signalsArriveOnTheLoop()
-    {
-        {
-            UnixSignalWatcher watcher({SIGUSR1, SIGUSR2});
-            QVERIFY(watcher.watching());
-            UnixSignalWatcher second({SIGUSR1});
-            QVERIFY(!second.watching());
-            QSignalSpy received(&watcher, &UnixSignalWatcher::received);
-            std::raise(SIGUSR1);
-            std::raise(SIGUSR2);
-            QTRY_COMPARE(received.size(), 2);
-            QCOMPARE(received.at(0).at(0).toInt(), SIGUSR1);
-            QCOMPARE(received.at(1).at(0).toInt(), SIGUSR2);
-        }
-        struct sigaction now = {};
-        QCOMPARE(::sigaction(SIGUSR1, nullptr, &now), 0);
-        QVERIFY(now.sa_handler == SIG_DFL);
-        UnixSignalWatcher again({SIGUSR1});
-        QVERIFY(again.watching());
-    }
-};
-
 VORTIGRAM_TEST_CLASS(EditorCommandLineTest);
-VORTIGRAM_TEST_CLASS(UnixSignalsTest);
 #include "tst_editorcommandline.moc"

@@ -228,6 +228,32 @@ private slots:
         QCOMPARE(fan->received(), QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08"));
     }
 
+    // A write the device does not take in time is given up at the limit,
+    // whatever the device does, and no second write starts while it is
+    // still out: the next one is told at once that it timed out.
+    void aSlowWriteIsGivenUpAtTheLimitAndNotRepeated()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        fan->setWriteDelay(1500ms);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+        fan->setWriteDelay(0ms);
+        QVERIFY(f.link.WriteReport(Piece({9, 9, 9, 9, 9, 9, 9, 9})));
+        QCOMPARE(f.prompts.messages(), QStringList(2, QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT")));
+        QCOMPARE(fan->reportCount(), 0);
+
+        // The stuck write gets through in the end; only then the next one.
+        QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 1, 5000);
+        QVERIFY(f.link.WriteReport(Piece({7, 7, 7, 7, 7, 7, 7, 7})));
+        QCOMPARE(f.prompts.messages().size(), 2);
+        QCOMPARE(fan->received(), QByteArray::fromHex("0102030405060708") + QByteArray(8, 7));
+    }
+
     void writingWithoutAFanWritesAndSaysNothing()
     {
         LinkFixture f;

@@ -4,6 +4,8 @@
 #include "device/readerthread.h"
 
 #include <QElapsedTimer>
+
+using namespace std::chrono_literals;
 #include <QTimer>
 
 namespace {
@@ -161,6 +163,45 @@ private slots:
         QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
         QCOMPARE(Readers(w), 0);
         QCOMPARE(w.platform.openChannels(), 0);
+    }
+
+    // A first report stuck in the kernel costs the window the write limit,
+    // not the seconds the write takes; the download goes on once the fan
+    // answers.
+    void aStuckWriteNeverFreezesTheWindow()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 1);
+        fan->setWriteDelay(2000ms);
+        QElapsedTimer frozen;
+        frozen.start();
+        w.form.BtnSendClick();
+        QVERIFY2(frozen.elapsed() < 1000, qPrintable(QString::number(frozen.elapsed())));
+        fan->setWriteDelay(0ms);
+        QCOMPARE(w.prompts.messages(), QStringList{"USB Writer Data timeout:WAIT_TIMEOUT"});
+        QTRY_COMPARE_WITH_TIMEOUT(w.prompts.messages().size(), 2, 10000);
+        QCOMPARE(w.prompts.messages()[1], kSuccess);
+        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+    }
+
+    // A fan still plugged in that can no longer be opened ends the
+    // download with a word, never in silence and never in success.
+    void aFanThatCannotBeOpenedEndsTheDownloadWithAWord()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 2);
+        fan->setAnswerDelay(300ms);
+        w.form.BtnSendClick();
+        fan->setAccessDenied(true); // before its answer lets the second report go
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form.USBTimer->isActive(), 5000);
+        QTest::qWait(100);
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY2(w.prompts.messages()[0].startsWith(
+                     QStringLiteral("The download stopped: the fan is plugged in but could not be opened (")),
+                 qPrintable(w.prompts.messages()[0]));
+        QCOMPARE(fan->reportCount(), 1);
     }
 
     void sendingAgainRestartsWithOneReader()

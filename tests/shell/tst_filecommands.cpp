@@ -491,6 +491,20 @@ private slots:
         }
     }
 
+    // A session that ends cannot answer: unsaved text or not, nothing is
+    // asked on the way out.
+    void anEndingSessionAsksNothing()
+    {
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("unsaved"));
+        w.form.BtnStartClick();
+        w.form.EndSession();
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        w.form.close();
+        QVERIFY(w.prompts.shown.isEmpty());
+        QVERIFY(!w.form.isVisible());
+    }
+
     void closingRightAfterASaveOrAnOpenAsksNothing()
     {
         const QString path = Path(QStringLiteral("saved.led"));

@@ -1,6 +1,7 @@
 #include "device/virtual/virtualhiddevice.h"
 
 #include <algorithm>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -43,8 +44,21 @@ int VirtualHidDevice::read(unsigned char *data, int size, int timeoutMs)
     }
 }
 
+void VirtualHidDevice::setWriteDelay(milliseconds delay)
+{
+    std::lock_guard lock(m_mutex);
+    m_writeDelay = delay;
+}
+
 HidWriteResult VirtualHidDevice::write(const unsigned char *data, int size)
 {
+    milliseconds delay;
+    {
+        std::lock_guard lock(m_mutex);
+        delay = m_writeDelay;
+    }
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return HidWriteResult::Failed;

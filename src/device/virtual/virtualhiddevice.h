@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/boundedwrite.h"
 #include "device/hidplatform.h"
 
 #include <QByteArray>
@@ -23,6 +24,12 @@ public:
     // Refuse opening, as for a user without access rights.
     void setAccessDenied(bool denied);
     bool accessDenied() const;
+    // Every write takes this long to come back, as one the device does not
+    // take in time sits in the kernel.
+    void setWriteDelay(std::chrono::milliseconds delay);
+
+    // Writes to this device, through whichever channel, pass one gate.
+    WriteGate &writeGate() { return m_gate; }
 
     // The device's side of the channels.
     int read(unsigned char *data, int size, int timeoutMs);
@@ -53,6 +60,8 @@ private:
     std::deque<Pending> m_inputs;
     bool m_present = true;
     bool m_accessDenied = false;
+    std::chrono::milliseconds m_writeDelay{0};
+    WriteGate m_gate;
 
 protected:
     int m_failWrites = 0; // how many writes to refuse, -1 for all

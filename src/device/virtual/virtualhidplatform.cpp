@@ -27,13 +27,16 @@ public:
         return m_device->read(data, size, timeoutMs);
     }
 
-    HidWriteResult write(const Report &report, int) override
+    HidWriteResult write(const Report &report, int timeoutMs) override
     {
         if (m_access != HidAccess::Write)
             return HidWriteResult::Refused;
         // What reaches the device: the data bytes, without the report ID.
         const auto framed = HidWriteBuffer(report);
-        const HidWriteResult result = m_device->write(framed.data() + 1, kReportDataSize);
+        std::shared_ptr<VirtualHidDevice> device = m_device;
+        const HidWriteResult result = device->writeGate().Run(
+            [device, framed] { return device->write(framed.data() + 1, kReportDataSize); },
+            std::chrono::milliseconds(timeoutMs));
         m_platform.afterWrite(m_device);
         return result;
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "device/hidplatform.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Gives a blocking device write a time limit it cannot give itself. A USB
+// HID write may sit in the kernel for seconds when the device stops taking
+// reports, and cannot be cancelled from user space; so the write runs on a
+// thread of its own, and the caller waits for it at most the limit. One
+// gate belongs to one device, whatever channels are opened to it: while a
+// write to the device is still in the kernel, no second one is started, and
+// the caller hears at once that the device is not taking reports in time.
+class WriteGate
+{
+public:
+    WriteGate();
+
+    // Runs write (which blocks until the device took the report or failed)
+    // and returns its result, or TimedOut when it has not come back within
+    // limit or an earlier write has not come back yet. Whatever write
+    // needs must be captured by value: it may outlive this call.
+    HidWriteResult Run(std::function<HidWriteResult()> write, std::chrono::milliseconds limit);
+
+    // Whether a write is still out.
+    bool Busy() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
