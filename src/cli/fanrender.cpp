@@ -68,7 +68,33 @@ bool PutLoopForever(GifFileType *gif)
         && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType *gif, const QImage &picture, int ticks)
+// The part of picture that differs from previous; a GIF frame need hold
+// no more, as each frame is drawn over the one before it. Never empty: a
+// frame of no change still holds one pixel to carry its delay.
+QRect ChangedPart(const QImage &previous, const QImage &picture)
+{
+    if (previous.isNull())
+        return picture.rect();
+    int left = picture.width();
+    int right = -1;
+    int top = picture.height();
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *was = reinterpret_cast<const QRgb *>(previous.constScanLine(y));
+        const auto *now = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (was[x] == now[x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool PutFrame(GifFileType *gif, const QImage &picture, QRect part, int ticks)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -79,16 +105,15 @@ bool PutFrame(GifFileType *gif, const QImage &picture, int ticks)
     const size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK)
         return false;
-    const int width = picture.width();
-    if (EGifPutImageDesc(gif, 0, 0, width, picture.height(), false, nullptr) != GIF_OK)
+    if (EGifPutImageDesc(gif, part.x(), part.y(), part.width(), part.height(), false, nullptr) != GIF_OK)
         return false;
     const QRgb lit = qRgb(kLit.Red, kLit.Green, kLit.Blue);
-    std::vector<GifPixelType> line(static_cast<size_t>(width));
-    for (int y = 0; y < picture.height(); ++y) {
+    std::vector<GifPixelType> line(static_cast<size_t>(part.width()));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[static_cast<size_t>(x)] = (pixels[x] & RGB_MASK) == (lit & RGB_MASK) ? 1 : 0;
-        if (EGifPutLine(gif, line.data(), width) != GIF_OK)
+        for (int x = 0; x < part.width(); ++x)
+            line[static_cast<size_t>(x)] = (pixels[part.x() + x] & RGB_MASK) == (lit & RGB_MASK) ? 1 : 0;
+        if (EGifPutLine(gif, line.data(), part.width()) != GIF_OK)
             return false;
     }
     return true;
@@ -183,10 +208,13 @@ bool WriteAnimatedGif(QIODevice &out, const QList<PreviewFrame> &frames, int siz
     bool ok = palette && EGifPutScreenDesc(gif, size, size, 1, 0, palette) == GIF_OK;
     GifFreeMapObject(palette);
     ok = ok && PutLoopForever(gif);
+    QImage previous;
     for (const PreviewFrame &frame : frames) {
         if (!ok)
             break;
-        ok = PutFrame(gif, DrawPreview(frame.display, size), frame.ticks);
+        QImage picture = DrawPreview(frame.display, size);
+        ok = PutFrame(gif, picture, ChangedPart(previous, picture), frame.ticks);
+        previous = std::move(picture);
     }
     const int failure = gif->Error;
     if (EGifCloseFile(gif, &code) != GIF_OK && ok) {

@@ -47,6 +47,7 @@ int ChangesOverTicks(const LedFileContent &content, int ticks)
 struct DecodedGif
 {
     QList<QImage> frames;
+    QList<int> delaysMs;
     int totalMs = 0;
 };
 
@@ -57,7 +58,8 @@ DecodedGif Decode(const QString &path)
     QImage frame;
     while (reader.read(&frame)) {
         gif.frames.append(frame.convertToFormat(QImage::Format_RGB32));
-        gif.totalMs += reader.nextImageDelay();
+        gif.delaysMs.append(reader.nextImageDelay());
+        gif.totalMs += gif.delaysMs.last();
     }
     return gif;
 }
@@ -188,6 +190,10 @@ private slots:
             if (i < gif.frames.size())
                 QCOMPARE(gif.frames[i], Render(file, sizeOption + QStringList{"--frame", QString::number(i)}));
         }
+        // Frames after the first hold only what changed; drawn over the
+        // ones before, the last is the picture of its tick all the same.
+        const int lastTick = ticks - gif.delaysMs.last() / 40;
+        QCOMPARE(gif.frames.last(), Render(file, sizeOption + QStringList{"--frame", QString::number(lastTick)}));
     }
 };
 
