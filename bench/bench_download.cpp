@@ -16,6 +16,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -88,6 +90,11 @@ BENCHMARK(BM_CliSendEightRows)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
