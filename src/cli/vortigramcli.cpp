@@ -95,6 +95,10 @@ private:
     // The message file at path, or on standard input for "-", read as the
     // window reads a file.
     LedLoadResult load(const QString &path);
+    static void addFileArgument(QCommandLineParser &parser);
+    // The one message file the command names, loaded; false, with status
+    // set, when there is not exactly one or it cannot be read.
+    bool loadNamedFile(const QCommandLineParser &parser, LedLoadResult *input, int *status);
     // Writes bytes to path ("-": standard output), whole or not at all.
     bool writeOutput(const QString &path, const QByteArray &bytes);
 
@@ -206,6 +210,24 @@ LedLoadResult Commands::load(const QString &path)
     if (path == QLatin1String("-"))
         return LoadLedDevice(*m_context.in, QStringLiteral("standard input"));
     return LoadLedFile(path);
+}
+
+void Commands::addFileArgument(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+}
+
+bool Commands::loadNamedFile(const QCommandLineParser &parser, LedLoadResult *input, int *status)
+{
+    if (parser.positionalArguments().size() != 1) {
+        *status = usageError(QStringLiteral("%1 takes one message file.").arg(m_command));
+        return false;
+    }
+    *input = load(parser.positionalArguments().first());
+    if (input->loaded())
+        return true;
+    *status = fail(kExitBadInput, input->message);
+    return false;
 }
 
 bool Commands::writeOutput(const QString &path, const QByteArray &bytes)
@@ -325,7 +347,7 @@ int Commands::list()
 int Commands::send()
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    addFileArgument(parser);
     parser.addOption({QStringLiteral("device"), QStringLiteral("The fan at this HID path (see list); else the first fan."),
                       QStringLiteral("path")});
     parser.addOption({QStringLiteral("timeout"),
@@ -339,17 +361,14 @@ int Commands::send()
                               "printed on standard output."),
                &status))
         return status;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1)
-        return usageError(QStringLiteral("send takes one message file."));
     double timeout = 0;
     if (!ParseSeconds(parser.value(QStringLiteral("timeout")), 0.01, &timeout))
         return usageError(QStringLiteral("--timeout takes a number of seconds, not \"%1\".")
                               .arg(parser.value(QStringLiteral("timeout"))));
 
-    const LedLoadResult input = load(files.first());
-    if (!input.loaded())
-        return fail(kExitBadInput, input.message);
+    LedLoadResult input;
+    if (!loadNamedFile(parser, &input, &status))
+        return status;
     const QByteArray downloadImage = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
 
     SimulatedBus bus;
@@ -458,7 +477,7 @@ int Commands::compose()
 int Commands::show()
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    addFileArgument(parser);
     parser.addOption({QStringLiteral("ascii"), QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7.")});
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("show [options] FILE"),
@@ -466,11 +485,9 @@ int Commands::show()
                               "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top."),
                &status))
         return status;
-    if (parser.positionalArguments().size() != 1)
-        return usageError(QStringLiteral("show takes one message file."));
-    const LedLoadResult input = load(parser.positionalArguments().first());
-    if (!input.loaded())
-        return fail(kExitBadInput, input.message);
+    LedLoadResult input;
+    if (!loadNamedFile(parser, &input, &status))
+        return status;
 
     const LedFileContent &content = input.content;
     const InputMode mode = content.engMode ? InputMode::Eng : InputMode::Cn;
@@ -511,7 +528,7 @@ int Commands::show()
 int Commands::render()
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    addFileArgument(parser);
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The picture to write; - for standard output."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("format"),
@@ -533,8 +550,6 @@ int Commands::render()
                QStringLiteral("Draws the preview of a message file as the window plays it, without a display."),
                &status))
         return status;
-    if (parser.positionalArguments().size() != 1)
-        return usageError(QStringLiteral("render takes one message file."));
     if (!parser.isSet(QStringLiteral("output")))
         return usageError(QStringLiteral("render needs a picture to write: -o OUT, or -o - for standard output."));
     const QString output = parser.value(QStringLiteral("output"));
@@ -563,9 +578,9 @@ int Commands::render()
         && !ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds))
         return usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 on."));
 
-    const LedLoadResult input = load(parser.positionalArguments().first());
-    if (!input.loaded())
-        return fail(kExitBadInput, input.message);
+    LedLoadResult input;
+    if (!loadNamedFile(parser, &input, &status))
+        return status;
     const RowBitmapSet &rows = input.content.bitmaps;
     const RowEffectTable effects = FileEffects(input.content);
 
@@ -588,7 +603,7 @@ int Commands::render()
 int Commands::image()
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    addFileArgument(parser);
     parser.addOption({QStringLiteral("raw"), QStringLiteral("Write the bytes themselves instead of a hex dump.")});
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("image [options] FILE"),
@@ -596,11 +611,9 @@ int Commands::image()
                               "record a row in play, then an end record when fewer than 7 rows are in play."),
                &status))
         return status;
-    if (parser.positionalArguments().size() != 1)
-        return usageError(QStringLiteral("image takes one message file."));
-    const LedLoadResult input = load(parser.positionalArguments().first());
-    if (!input.loaded())
-        return fail(kExitBadInput, input.message);
+    LedLoadResult input;
+    if (!loadNamedFile(parser, &input, &status))
+        return status;
     const QByteArray bytes = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
     m_context.out->write(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
     return kExitSuccess;
