@@ -189,6 +189,64 @@ private slots:
         QCOMPARE(FromHexDump(streams.out.data()).size(), 8); // the first report went out
     }
 
+    // --device picks one fan of several; a path with no fan is no fan.
+    void sendToTheNamedFan_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("reportsToA");
+        QTest::addColumn<int>("reportsToB");
+        QTest::newRow("first fan by default") << QString() << 0 << 32 << 0;
+        QTest::newRow("the second") << "/dev/fan-b" << 0 << 0 << 32;
+        QTest::newRow("no fan there") << "/dev/fan-c" << 3 << 0 << 0;
+    }
+    void sendToTheNamedFan()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, status);
+        QFETCH(int, reportsToA);
+        QFETCH(int, reportsToB);
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        auto a = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-a"));
+        auto b = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
+        const auto makeBus = context.makePlatform;
+        context.makePlatform = [&] {
+            auto platform = makeBus();
+            bus->plug(a, false);
+            bus->plug(b, false);
+            return platform;
+        };
+        const QString file = m_dir.filePath(QStringLiteral("one.led"));
+        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QStringList arguments{"vortigram-cli", "send", file};
+        if (!device.isEmpty())
+            arguments << QStringLiteral("--device") << device;
+        QCOMPARE(RunCli(arguments, context), status);
+        QCOMPARE(a->reportCount(), reportsToA);
+        QCOMPARE(b->reportCount(), reportsToB);
+        if (status == 3)
+            QCOMPARE(streams.err.data(), QByteArray("No fan at /dev/fan-c.\n"));
+    }
+
+    // On a terminal a bar counts the reports as they go; its last state
+    // stands on a line of its own before the closing words.
+    void progressBarOnATerminal()
+    {
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        context.errIsTerminal = true;
+        const QString file = m_dir.filePath(QStringLiteral("one.led"));
+        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QCOMPARE(RunCli({"vortigram-cli", "send", "--simulate", file}, context), 0);
+        const QByteArray err = streams.err.data();
+        QVERIFY2(err.contains("\r[" + QByteArray(40, '#') + "] 32/32 reports\nSent 32 reports"), err.constData());
+        QVERIFY(err.contains("\r[#-"));
+        QCOMPARE(err.count("\r["), 32);
+    }
+
     // Without the glyph file compose cannot draw a row: it says so and
     // writes nothing.
     void composeWithoutGlyphs()

@@ -466,6 +466,32 @@ private slots:
         QVERIFY(w.prompts.messages().isEmpty());
     }
 
+    // A file named on the command line opens as Open opens it; a missing
+    // one, unlike a dialog's choice, is said to be missing.
+    void openingAFileNamedOnTheCommandLine()
+    {
+        const QString path = Path(QStringLiteral("named.led"));
+        {
+            WindowFixture w;
+            QTest::keyClicks(w.edit(0), QStringLiteral("Named"));
+            w.prompts.fileNames << path;
+            w.form.BtnSaveClick();
+        }
+        WindowFixture w;
+        QVERIFY(w.form.OpenLedFile(path));
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("Named"));
+        QVERIFY(!w.set().Modified);
+        w.form.close();
+        QCOMPARE(Questions(w.prompts, kAskToSave), 0);
+
+        WindowFixture missing;
+        const Snapshot before(missing);
+        QVERIFY(!missing.form.OpenLedFile(Path(QStringLiteral("nowhere.led"))));
+        QVERIFY(Snapshot(missing) == before);
+        QCOMPARE(missing.prompts.messages().size(), 1);
+        QVERIFY(missing.prompts.messages().first().contains(QStringLiteral("nowhere.led")));
+    }
+
     void closingAsksOnlyAboutUnsavedText()
     {
         {
