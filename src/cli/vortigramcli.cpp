@@ -46,18 +46,45 @@ const QString kCommandsHelp = QStringLiteral(
 const QString kExitStatusHelp = QStringLiteral(
     "Exit status:\n"
     "  0    success\n"
-    "  1    any other failure (an output file cannot be written, the glyph file is missing)\n"
+    "  1    any other failure: an output file cannot be written, no glyph file\n"
     "  2    bad usage or a bad input file\n"
     "  3    no fan attached\n"
     "  4    a fan is attached, but this user may not open it\n"
     "  5    the fan stopped answering or went away during a download\n"
     "  130  interrupted (Ctrl-C or SIGTERM)\n");
 
+// text broken into lines of at most 80 columns, every line after the
+// first indented.
+QString Wrapped(const QString &text, int indent)
+{
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
+        ++lead;
+    QString out(lead, QLatin1Char(' '));
+    int column = static_cast<int>(lead);
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (column > lead && column + 1 + word.size() > 80) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (column > lead) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += static_cast<int>(word.size());
+    }
+    return out;
+}
+
 // How a command's help starts; Qt's own first line would name the path the
 // program was started by, and no command.
 QString HelpText(const QCommandLineParser &parser, const QString &usage)
 {
     QString text = parser.helpText();
+    // Qt sets the description down as it is; here it is wrapped like the rest.
+    const QString description = parser.applicationDescription();
+    if (!description.isEmpty())
+        text.replace(description, Wrapped(description, 0));
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, firstLineEnd, QStringLiteral("Usage: %1 %2").arg(kProgram, usage));
     return text;
@@ -398,14 +425,15 @@ int Commands::compose()
 {
     QCommandLineParser parser;
     const QString effectHelp = QStringLiteral(
-        "\nEffects are given by number or by the words of their caption; one value sets every row, or\n"
-        "give one value per row, in the order of the rows. Without one, a row opens left to right,\n"
-        "closes from left to right and does not turn.\n"
-        "  --open:  %1\n  --close: %2\n  --turn:  %3\n\n"
-        "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng mode;\n"
-        "01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n")
-                                   .arg(EffectChoiceSummary(EffectList::Open), EffectChoiceSummary(EffectList::Close),
-                                        EffectChoiceSummary(EffectList::Turn));
+        "\nEffects are given by number or by the words of their caption; one value sets\n"
+        "every row, or give one value per row, in the order of the rows. Without one, a\n"
+        "row opens left to right, closes from left to right and does not turn.\n"
+        "%1\n%2\n%3\n\n"
+        "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng\n"
+        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n")
+                                   .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
+                                        Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
+                                        Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4));
     parser.addOption({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
     parser.addOption({{QStringLiteral("r"), QStringLiteral("row")}, QStringLiteral("The text of the next row (up to 8)."),
                       QStringLiteral("text")});
