@@ -30,8 +30,10 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
     connect(&m_link, &FanLink::inputReportArrived, this, &CliDownload::answerArrived);
     connect(&m_link, &FanLink::fanLost, this, [this] {
         m_transfer.Fail();
+        // A report whose write failed as the fan went did not reach it.
         finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
-                                    .arg(m_transfer.reportsSent()).arg(m_transfer.reportCount()));
+                                    .arg(m_transfer.reportsSent() - (m_lastWriteFailed ? 1 : 0))
+                                    .arg(m_transfer.reportCount()));
     });
 }
 
@@ -108,19 +110,22 @@ void CliDownload::handle(DownloadTransfer::Step step)
 
 bool CliDownload::write(const Report &report)
 {
-    // The link tells of a failed write as the window's notice; here it ends
-    // the download at once rather than at the time limit.
+    // A write that failed or ran late is told of by the link, and counts as
+    // written, as in the window: the fan's answer, or the time limit,
+    // decides. Only a fan that cannot be written to at all ends it here.
     const int noticesBefore = m_prompts.shown();
-    if (m_link.WriteReport(report) && m_prompts.shown() == noticesBefore)
+    if (m_link.WriteReport(report)) {
+        m_lastWriteFailed = m_prompts.shown() != noticesBefore;
         return true;
+    }
     m_transfer.Fail();
-    const int written = m_transfer.reportsSent() - 1;
-    if (fanPresent())
-        finish(kExitFanStopped, QStringLiteral("Report %1 of %2 could not be written.")
-                                    .arg(written + 1).arg(m_transfer.reportCount()));
-    else
-        finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
-                                    .arg(written).arg(m_transfer.reportCount()));
+    finish(kExitFanStopped, fanPresent() ? QStringLiteral("Report %1 of %2 could not be written: %3.")
+                                               .arg(m_transfer.reportsSent())
+                                               .arg(m_transfer.reportCount())
+                                               .arg(m_link.SearchProblem())
+                                         : QStringLiteral("The fan went away after report %1 of %2.")
+                                               .arg(m_transfer.reportsSent() - 1)
+                                               .arg(m_transfer.reportCount()));
     return false;
 }
 

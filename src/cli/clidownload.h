@@ -41,7 +41,8 @@ public:
 private:
     int openFan();
     void handle(DownloadTransfer::Step step);
-    // Writes one report; false, with the download ended, when it failed.
+    // Writes one report; false, with the download ended, when there is no
+    // fan to write to.
     bool write(const Report &report);
     bool fanPresent() const;
     void answerArrived();
@@ -60,6 +61,7 @@ private:
     QTimer m_answerTimer;
     QString m_accessAdvice;
     unsigned long m_arrivalsAtWrite = 0;
+    bool m_lastWriteFailed = false;
     bool m_running = false;
     bool m_barShown = false;
 };
