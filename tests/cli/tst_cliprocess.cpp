@@ -192,7 +192,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
-        QTest::newRow("silent") << "silent" << 5 << "no answer to report 1 of 96 within 0.3 s";
+        QTest::newRow("silent") << "silent" << 5 << "no answer to report 1 of 96 within 1 s";
         QTest::newRow("stops after ten") << "stall" << 5 << "no answer to report 11 of 96";
         QTest::newRow("pulled out") << "unplug" << 5 << "The fan went away after report 20 of 96.";
         QTest::newRow("no access") << "denied" << 4 << "install-udev-rule";
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, said);
         const QString path = Path(QStringLiteral("fault.led"));
         QVERIFY(WriteFile(path, FormatLedFile(PatternedMessage(true, 5, 5, {}))));
-        const ProgramRun run = RunCliProgram({"send", "--simulate-fault", fault, "--timeout", "0.3", path});
+        const ProgramRun run = RunCliProgram({"send", "--simulate-fault", fault, "--timeout", "1", path});
         QVERIFY(run.exitedNormally);
         QCOMPARE(run.status, status);
         QVERIFY2(run.errText().contains(said), run.err.constData());
