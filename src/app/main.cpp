@@ -2,7 +2,6 @@
 #include "app/fontinstall.h"
 #include "app/unixsignals.h"
 #include "device/hidapiplatform.h"
-#include "editor/editform.h"
 #include "model/messageset.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
@@ -40,8 +39,6 @@ int main(int argc, char *argv[])
         // A signal that came before the window waits in the watcher's pipe
         // until the event loop runs.
         QObject::connect(&endings, &UnixSignalWatcher::caught, &MainForm, &TMainForm::EndSession);
-        TEditForm EditForm(MainForm, prompts, &MainForm);
-        MainForm.setEditForm(&EditForm);
         MainForm.show();
         VortigramApplication::exec();
         prompts.setParentWidget(nullptr);
