@@ -12,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     VortigramApplication app(argc, argv);
+    VortigramApplication::setDesktopIdentity();
     QtUserPrompts prompts;
     app.setExceptionDisplay([&prompts](const QString &message) {
         prompts.showMessage(message, kApplicationTitle);
