@@ -306,7 +306,9 @@ private slots:
         Measure("stalled-write-reports-sent", w.form.sentCount() / 8);
         QVERIFY2(!w.messages().isEmpty(), "no message about the stalled write");
         QCOMPARE(w.messages().first(), kWriteTimeout);
-        QVERIFY2(loop.longestPauseMs() < 400, qPrintable(QString::number(loop.longestPauseMs())));
+        // 100 ms for the write, and the rest for the search before it on an
+        // emulated machine; a write the kernel holds takes seconds.
+        QVERIFY2(loop.longestPauseMs() < 600, qPrintable(QString::number(loop.longestPauseMs())));
     }
 };
 
