@@ -135,6 +135,14 @@ struct GadgetWindow
         }
     }
 
+    // Fills the rows, presses Send and hands the image to the harness.
+    bool send(const Guest &guest, int rows)
+    {
+        fillRows(rows);
+        form.BtnSend->click();
+        return guest.saveImage(form.downloadImage());
+    }
+
     int readers() { return static_cast<int>(form.link().findChildren<CReadDataThread *>().size()); }
     QString linkState() const { return form.USBStatusPanels[1]->text(); }
 
@@ -179,12 +187,10 @@ private slots:
         GadgetWindow w;
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
-        w.fillRows(rows);
         LoopWatch loop;
         QElapsedTimer took;
         took.start();
-        w.form.BtnSend->click();
-        QVERIFY(m_guest.saveImage(w.form.downloadImage()));
+        QVERIFY(w.send(m_guest, rows));
         QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 180000);
         const qint64 ms = took.elapsed();
         PrintMessages(w.prompts);
@@ -203,9 +209,7 @@ private slots:
         GadgetWindow w;
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
-        w.fillRows(2);
-        w.form.BtnSend->click();
-        QVERIFY(m_guest.saveImage(w.form.downloadImage()));
+        QVERIFY(w.send(m_guest, 2));
         LoopWatch loop;
         QTest::qWait(2000);
         QCOMPARE(w.form.sentCount(), 8);
@@ -239,9 +243,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kConnected, 30000);
         QVERIFY(w.form.link().Connected());
         // The channels opened on arrival carry a whole download.
-        w.fillRows(1);
-        w.form.BtnSend->click();
-        QVERIFY(m_guest.saveImage(w.form.downloadImage()));
+        QVERIFY(w.send(m_guest, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 60000);
         PrintMessages(w.prompts);
         QCOMPARE(w.messages(), QStringList{kSuccess});
@@ -254,9 +256,7 @@ private slots:
         GadgetWindow w;
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
-        w.fillRows(8);
-        w.form.BtnSend->click();
-        QVERIFY(m_guest.saveImage(w.form.downloadImage()));
+        QVERIFY(w.send(m_guest, 8));
         QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kDisconnected, 120000);
         QTest::qWait(1000);
         PrintMessages(w.prompts);
@@ -294,8 +294,7 @@ private slots:
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
         LoopWatch loop;
-        w.form.BtnSend->click();
-        QVERIFY(m_guest.saveImage(w.form.downloadImage()));
+        QVERIFY(w.send(m_guest, 0));
         QElapsedTimer waited;
         waited.start();
         while (w.prompts.shown.isEmpty() && waited.elapsed() < 30000)
