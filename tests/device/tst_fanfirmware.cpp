@@ -1,35 +1,30 @@
-#include "device/virtual/virtualfan.h"
-#include "device/virtual/virtualhidplatform.h"
-#include "fanfirmware.h"
+#include "device/virtual/fanfirmware.h"
 #include "support/testregistry.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <optional>
 
-// The firmware that the USB gadget of the kernel harness runs must take
-// reports as the virtual fan takes them, or the two kinds of test would
-// prove different things: both get the same reports, at the same pace,
-// and must answer alike and find the same downloads.
+// The firmware both the simulated fan and the kernel tests' USB gadget run:
+// which reports start a download, and what each report is answered with.
 
 namespace {
 
 QByteArray Record(int seed)
 {
-    QByteArray record(128, '\0');
-    record[0] = char(0xA0);
-    record[1] = 0x10;
+    QByteArray record(kImageRecordSize, '\0');
+    record[0] = static_cast<char>(kRecordMark[0]);
+    record[1] = static_cast<char>(kRecordMark[1]);
     for (int i = 2; i < record.size(); ++i)
-        record[i] = char((seed * 31 + i * 7) % 251);
+        record[i] = static_cast<char>((seed * 31 + i * 7) % 251);
     return record;
 }
 
 QByteArray EndRecord()
 {
-    QByteArray record(128, char(0xFF));
-    record[0] = char(0xA0);
-    record[1] = 0x10;
+    QByteArray record(kImageRecordSize, static_cast<char>(kEndRecordFill));
+    record[0] = static_cast<char>(kRecordMark[0]);
+    record[1] = static_cast<char>(kRecordMark[1]);
     record[3] = 0;
     return record;
 }
@@ -42,110 +37,62 @@ QByteArray Records(int count)
     return image;
 }
 
-QByteArray ToBytes(const FanFirmware::Data &data)
+QByteArray ToBytes(const std::vector<unsigned char> &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-struct VirtualSide
+// Sends bytes 8 at a time from `at` on; the number of answers.
+int SendAll(FanFirmware &firmware, const QByteArray &bytes, FanFirmware::Clock::time_point at)
 {
-    VirtualSide()
-    {
-        platform.plug(fan, false);
-        writer = platform.open(fan->info().path, HidAccess::Write, nullptr, nullptr);
-        reader = platform.open(fan->info().path, HidAccess::Read, nullptr, nullptr);
+    int answered = 0;
+    for (qsizetype i = 0; i + kReportDataSize <= bytes.size(); i += kReportDataSize) {
+        FanFirmware::Data data{};
+        std::copy_n(bytes.constData() + i, data.size(), data.begin());
+        answered += firmware.receive(data, at).has_value();
     }
-
-    // Sends one report; the answer, if the fan gave one.
-    std::optional<QByteArray> send(const QByteArray &piece)
-    {
-        Report report{};
-        std::copy_n(piece.constData(), kReportDataSize, report.begin() + 1);
-        if (writer->write(report, 100) != HidWriteResult::Written)
-            return QByteArray("write failed");
-        unsigned char answer[kReportDataSize];
-        const int got = reader->read(answer, kReportDataSize, 0);
-        if (got <= 0)
-            return std::nullopt;
-        return QByteArray(reinterpret_cast<const char *>(answer), got);
-    }
-
-    VirtualHidPlatform platform;
-    std::shared_ptr<VirtualFan> fan = std::make_shared<VirtualFan>();
-    std::unique_ptr<HidChannel> writer;
-    std::unique_ptr<HidChannel> reader;
-};
+    return answered;
+}
 
 } // namespace
 
-class FanFirmwareAgreementTest : public QObject
+class FanFirmwareTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void answersAndDownloadsAgree_data()
+    void downloads_data()
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<int>("pauseMs");
         QTest::addColumn<QByteArray>("second");
-        QTest::addColumn<bool>("silent");
-        QTest::addColumn<int>("answerLimit");
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<QByteArray>("last");
 
         const QByteArray oneRow = Record(1) + EndRecord();
-        QTest::newRow("two short downloads") << oneRow << 0 << Record(5) + EndRecord() << false << -1;
-        QTest::newRow("eight rows, then another") << Records(8) << 0 << oneRow << false << -1;
-        QTest::newRow("seven rows, a quiet gap, another") << Records(7) << 400 << oneRow << false << -1;
-        QTest::newRow("seven rows and straight on") << Records(7) << 0 << oneRow << false << -1;
-        QTest::newRow("new image over an unfinished one") << Record(3).left(56) << 0 << oneRow << false << -1;
-        QTest::newRow("quiet in the middle of a record") << Record(3).left(64) << 400 << Record(3).mid(64) << false << -1;
-        QTest::newRow("answers three") << oneRow << 0 << QByteArray() << false << 3;
-        QTest::newRow("silent") << oneRow << 0 << QByteArray() << true << -1;
+        QTest::newRow("two short downloads") << oneRow << 0 << Record(5) + EndRecord() << 2 << Record(5) + EndRecord();
+        QTest::newRow("eight rows end at their size") << Records(8) << 0 << oneRow << 2 << oneRow;
+        QTest::newRow("seven rows end with a quiet gap") << Records(7) << 400 << oneRow << 2 << oneRow;
+        QTest::newRow("seven rows and straight on run to the longest image")
+            << Records(7) << 0 << oneRow << 2 << EndRecord();
+        QTest::newRow("a new image over an unfinished one") << Record(3).left(56) << 0 << oneRow << 2 << oneRow;
+        QTest::newRow("a quiet gap inside a record")
+            << Record(3).left(64) << 400 << Record(3).mid(64) << 2 << Record(3).mid(64);
     }
-    void answersAndDownloadsAgree()
+    void downloads()
     {
         QFETCH(QByteArray, first);
         QFETCH(int, pauseMs);
         QFETCH(QByteArray, second);
-        QFETCH(bool, silent);
-        QFETCH(int, answerLimit);
-
-        VirtualSide virtualSide;
-        virtualSide.fan->setSilent(silent);
-        virtualSide.fan->setAnswerLimit(answerLimit);
+        QFETCH(int, downloads);
+        QFETCH(QByteArray, last);
         FanFirmware firmware;
-        firmware.setSilent(silent);
-        firmware.setAnswerLimit(answerLimit);
-
-        int answered = 0;
-        const auto sendAll = [&](const QByteArray &bytes) {
-            for (qsizetype at = 0; at + 8 <= bytes.size(); at += 8) {
-                const QByteArray piece = bytes.mid(at, 8);
-                FanFirmware::Data data{};
-                std::copy_n(piece.constData(), data.size(), data.begin());
-                const auto fromFirmware = firmware.receive(data, FanFirmware::Clock::now());
-                const auto fromFan = virtualSide.send(piece);
-                QCOMPARE(fromFirmware.has_value(), fromFan.has_value());
-                if (fromFirmware) {
-                    QCOMPARE(ToBytes(*fromFirmware), *fromFan);
-                    ++answered;
-                }
-            }
-        };
-        sendAll(first);
-        if (QTest::currentTestFailed())
-            return;
-        QTest::qSleep(pauseMs);
-        sendAll(second);
-        if (QTest::currentTestFailed())
-            return;
-
-        QCOMPARE(firmware.reportCount(), virtualSide.fan->reportCount());
-        QCOMPARE(firmware.downloadsStarted(), virtualSide.fan->downloadsStarted());
-        const auto &download = firmware.lastDownload();
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(download.data()), static_cast<qsizetype>(download.size())),
-                 virtualSide.fan->lastDownload());
-        const int expectedAnswers = silent ? 0 : answerLimit >= 0 ? answerLimit : firmware.reportCount();
-        QCOMPARE(answered, expectedAnswers);
+        const auto start = FanFirmware::Clock::now();
+        SendAll(firmware, first, start);
+        SendAll(firmware, second, start + std::chrono::milliseconds(pauseMs));
+        QCOMPARE(firmware.downloadsStarted(), downloads);
+        QCOMPARE(ToBytes(firmware.lastDownload()), last);
+        QCOMPARE(firmware.reportCount(), static_cast<int>((first.size() + second.size()) / kReportDataSize));
     }
 
     // The first report of each download is taken with 0xA1, the others are
@@ -154,19 +101,40 @@ private slots:
     {
         FanFirmware firmware;
         const QByteArray image = Record(2) + EndRecord();
-        for (qsizetype at = 0; at < image.size(); at += 8) {
+        for (qsizetype at = 0; at < image.size(); at += kReportDataSize) {
             FanFirmware::Data data{};
             std::copy_n(image.constData() + at, data.size(), data.begin());
             const auto answer = firmware.receive(data, FanFirmware::Clock::now());
             QVERIFY(answer);
-            QByteArray expected = image.mid(at, 8);
+            QByteArray expected = image.mid(at, kReportDataSize);
             if (at == 0)
-                expected[0] = char(0xA1);
-            QCOMPARE(ToBytes(*answer), expected);
+                expected[0] = static_cast<char>(kDownloadAccepted);
+            QCOMPARE(ToBytes({answer->begin(), answer->end()}), expected);
         }
         QCOMPARE(firmware.downloadsStarted(), 1);
     }
+
+    void faults_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("answerLimit");
+        QTest::addColumn<int>("answered");
+        QTest::newRow("answers three") << false << 3 << 3;
+        QTest::newRow("silent") << true << -1 << 0;
+        QTest::newRow("answers all") << false << -1 << 32;
+    }
+    void faults()
+    {
+        QFETCH(bool, silent);
+        QFETCH(int, answerLimit);
+        QFETCH(int, answered);
+        FanFirmware firmware;
+        firmware.setSilent(silent);
+        firmware.setAnswerLimit(answerLimit);
+        QCOMPARE(SendAll(firmware, Record(1) + EndRecord(), FanFirmware::Clock::now()), answered);
+        QCOMPARE(firmware.reportCount(), 32); // whether it answers or not, it takes every report
+    }
 };
 
-VORTIGRAM_TEST_CLASS(FanFirmwareAgreementTest);
+VORTIGRAM_TEST_CLASS(FanFirmwareTest);
 #include "tst_fanfirmware.moc"

@@ -2,7 +2,7 @@
 // the gadget's HID function node as the fan serves its host, records every
 // report it receives, and plays the faults a fan can have.
 
-#include "fanfirmware.h"
+#include "device/virtual/fanfirmware.h"
 
 #include <fcntl.h>
 #include <unistd.h>

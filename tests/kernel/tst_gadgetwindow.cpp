@@ -109,9 +109,13 @@ private:
 
 struct GadgetWindow
 {
-    GadgetWindow()
+    // Under emulation a write takes as much as a hundred times longer than
+    // on a real machine: the window's 100 ms would cut short writes that a
+    // real fan takes in a few. Only the scenario about that limit keeps it.
+    explicit GadgetWindow(std::chrono::milliseconds writeLimit = std::chrono::seconds(3))
         : form(prompts, platform)
     {
+        form.link().setWriteLimit(writeLimit);
         form.show();
         // The first drawing of the window takes a while under emulation;
         // it is over before a scenario starts to watch the event loop.
@@ -290,7 +294,7 @@ private slots:
     // without waiting for answers, which is what stalls the writes.
     void writeLimit()
     {
-        GadgetWindow w;
+        GadgetWindow w(FanLink::kWriteLimit);
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
         LoopWatch loop;

@@ -1,26 +1,29 @@
 #pragma once
 
+#include "device/fanprotocol.h"
+
 #include <array>
 #include <chrono>
 #include <optional>
 #include <vector>
 
-// What the fan's firmware does with the reports it receives, apart from
-// any I/O, so that the gadget program and the tests can both drive it. It
-// keeps to the virtual fan's rules: a download starts with the first report
-// after the previous one ended, after a quiet gap, or at a record header
-// that arrives off a record boundary; it ends with its end record or at
-// 1024 bytes. The first report of a download is answered with 0xA1 in its
-// first byte, every later one with an echo.
+// What the fan's firmware does with the reports it receives, apart from any
+// I/O, so that the simulated fan and the USB gadget of the kernel tests play
+// the same fan. A download starts with the first report after the previous
+// one ended, after a quiet gap, or at a record header that arrives off a
+// record boundary (a new image sent over an unfinished one); it ends with
+// its end record or at the longest image. The first report of a download
+// is answered with kDownloadAccepted in its first byte, every later one
+// with an echo. Plain C++: the gadget program runs without Qt.
 class FanFirmware
 {
 public:
     using Clock = std::chrono::steady_clock;
-    using Data = std::array<unsigned char, 8>;
+    using Data = std::array<unsigned char, kReportDataSize>;
 
+    // A sender quiet this long has ended its download, as after an image
+    // of seven rows, which carries no end record.
     static constexpr std::chrono::milliseconds kQuietEnd{300};
-    static constexpr std::size_t kRecordSize = 128;
-    static constexpr std::size_t kLongestDownload = 1024;
 
     // Faults to play.
     void setSilent(bool silent) { m_silent = silent; }
