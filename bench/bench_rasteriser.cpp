@@ -25,11 +25,10 @@ void BM_RenderRow20Characters(benchmark::State &state)
 {
     CountingPrompts prompts;
     GlyphFile glyphs(prompts);
-    MessageSet set;
     const RowText text("Vortigram spins 2026");
     for (auto _ : state) {
-        RenderRow(set, text, glyphs);
-        benchmark::DoNotOptimize(set.RowBitmaps[0]);
+        RowBitmap row = RasteriseText(text, glyphs);
+        benchmark::DoNotOptimize(row);
     }
     if (prompts.messages != 0)
         state.SkipWithError("the glyph file beside the benchmark could not be opened");

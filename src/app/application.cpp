@@ -1,10 +1,27 @@
 #include "app/application.h"
 
+#include <QDir>
+
 #include <exception>
 
 VortigramApplication::VortigramApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+}
+
+void VortigramApplication::setDesktopIdentity()
+{
+    setDesktopFileName(kDesktopFileName);
+    setWindowIcon(QIcon::fromTheme(kDesktopFileName, builtInIcon()));
+}
+
+QIcon VortigramApplication::builtInIcon()
+{
+    QIcon icon;
+    const QStringList sizes = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
+    for (const QString &size : sizes)
+        icon.addFile(QStringLiteral(":/icons/") + size);
+    return icon;
 }
 
 void VortigramApplication::showException(const QString &message) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
@@ -12,6 +13,13 @@ public:
     using ExceptionDisplay = std::function<void(const QString &message)>;
 
     VortigramApplication(int &argc, char **argv);
+
+    // Names the desktop entry, so docks and task switchers group the
+    // windows with it, and gives every window the editor's icon: the
+    // desktop theme's when one is installed, else the built-in one.
+    static void setDesktopIdentity();
+    static QIcon builtInIcon();
+    static inline const QString kDesktopFileName = QStringLiteral("vortigram");
 
     void setExceptionDisplay(ExceptionDisplay display) { m_display = std::move(display); }
     void showException(const QString &message) const;

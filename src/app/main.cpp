@@ -3,7 +3,6 @@
 #include "app/fontinstall.h"
 #include "app/unixsignals.h"
 #include "device/hidapiplatform.h"
-#include "editor/editform.h"
 #include "model/messageset.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
@@ -27,6 +26,7 @@ int main(int argc, char *argv[])
     }
 
     VortigramApplication app(argc, argv);
+    VortigramApplication::setDesktopIdentity();
     QtUserPrompts prompts;
     app.setExceptionDisplay([&prompts](const QString &message) {
         prompts.showMessage(message, kApplicationTitle);
@@ -54,8 +54,6 @@ int main(int argc, char *argv[])
         // A signal that came before the window waits in the watcher's pipe
         // until the event loop runs.
         QObject::connect(&endings, &UnixSignalWatcher::caught, &MainForm, &TMainForm::EndSession);
-        TEditForm EditForm(MainForm, prompts, &MainForm);
-        MainForm.setEditForm(&EditForm);
         MainForm.show();
         if (!commandLine.file.isEmpty())
             MainForm.OpenLedFile(commandLine.file);

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ struct CliContext
     QIODevice *err = nullptr;
     bool errIsTerminal = false;
     std::function<std::unique_ptr<HidPlatform>()> makePlatform;
-    QString glyphPath;
+    QStringList glyphPlaces; // where the glyph file is looked for, in order
 };
 
 // Lines for people on standard error, results on standard output; both

@@ -26,6 +26,6 @@ int main(int argc, char *argv[])
     context.err = &err;
     context.errIsTerminal = isatty(STDERR_FILENO) == 1;
     context.makePlatform = [] { return std::make_unique<HidapiPlatform>(); };
-    context.glyphPath = GlyphFile::DefaultPath();
+    context.glyphPlaces = GlyphFile::DefaultPlaces();
     return RunCli(QCoreApplication::arguments(), context);
 }

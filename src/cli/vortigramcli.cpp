@@ -486,10 +486,10 @@ int Commands::compose()
         }
     }
 
-    if (!QFileInfo(m_context.glyphPath).isFile())
-        return fail(kExitFailure, QStringLiteral("The glyph file %1 is missing.").arg(m_context.glyphPath));
     StreamPrompts prompts(*m_context.err);
-    GlyphFile glyphs(prompts, m_context.glyphPath);
+    GlyphFile glyphs(prompts, m_context.glyphPlaces);
+    if (!QFileInfo(glyphs.path()).isFile())
+        return fail(kExitFailure, QStringLiteral("The glyph file %1 is missing.").arg(glyphs.path()));
     const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
     const ComposeOutcome outcome = ComposeMessage(mode, rows, glyphs);
     if (!outcome.ok)

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kWriteLimitMs = 100;
 const QString kWriterCaption = QStringLiteral("Tramonvale");
 
 } // namespace
@@ -113,7 +112,7 @@ bool FanLink::WriteReport(const Report &report)
         return false;
     if (!m_write)
         return false;
-    switch (m_write->write(report, kWriteLimitMs)) {
+    switch (m_write->write(report, static_cast<int>(m_writeLimit.count()))) {
     case HidWriteResult::Written:
         break;
     case HidWriteResult::Refused:

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class CReadDataThread;
@@ -45,6 +46,12 @@ public:
     // was found to write to; write errors are shown to the user and count
     // as written, as the transfer keeps waiting for an answer.
     bool WriteReport(const Report &report);
+
+    // How long a write may take before it is given up and said to have
+    // timed out. A fan takes a report in a few milliseconds; tests on an
+    // emulated machine, where everything is many times slower, allow more.
+    static constexpr std::chrono::milliseconds kWriteLimit{100};
+    void setWriteLimit(std::chrono::milliseconds limit) { m_writeLimit = limit; }
 
     void StartReader();
     void StopReader();
@@ -87,6 +94,7 @@ private:
     bool m_searchBeforeEachWrite = true;
     int m_inputReportLength = 0;
     int m_outputReportLength = 0;
+    std::chrono::milliseconds m_writeLimit = kWriteLimit;
 };
 
 // The command that lets logged-in users open the fan, for the advice.

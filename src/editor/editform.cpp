@@ -1,6 +1,5 @@
 #include "editor/editform.h"
 
-#include "editor/editorhost.h"
 #include "editor/imagecanvas.h"
 #include "model/userprompts.h"
 
@@ -17,9 +16,8 @@ constexpr int kImageSize = 500;
 
 } // namespace
 
-TEditForm::TEditForm(EditorHost &host, UserPrompts &prompts, QWidget *parent)
+TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent)
-    , m_host(host)
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("EditForm"));
@@ -81,15 +79,18 @@ TEditForm::TEditForm(EditorHost &host, UserPrompts &prompts, QWidget *parent)
     }
 }
 
-const RowBitmap &TEditForm::storedRow() const
+TEditForm::Result TEditForm::Edit(const RowBitmap &row)
 {
-    MessageSet &set = m_host.messageSet();
-    return set.RowBitmaps[static_cast<size_t>(set.WorkRow)];
+    LoadRow(row);
+    m_outcome = Outcome::Discarded;
+    exec();
+    return {m_outcome, m_stored};
 }
 
-void TEditForm::LoadWorkRow()
+void TEditForm::LoadRow(const RowBitmap &row)
 {
-    EditBuffer = DisplayOrder(storedRow());
+    m_stored = row;
+    EditBuffer = DisplayOrder(m_stored);
     DrawEditor();
 }
 
@@ -106,29 +107,26 @@ void TEditForm::HitCell(HitMode mode, int x, int y)
 
 void TEditForm::RotatePicture(int quarterTurns)
 {
-    EditBuffer = ::RotatePicture(storedRow(), quarterTurns);
+    EditBuffer = ::RotatePicture(m_stored, quarterTurns);
 }
 
 bool TEditForm::StoreEdit()
 {
-    MessageSet &set = m_host.messageSet();
-    set.RowBitmaps[static_cast<size_t>(set.WorkRow)] = StoredOrder(EditBuffer);
-    return !IsEmptyRow(set.RowBitmaps[static_cast<size_t>(set.WorkRow)]);
+    m_stored = StoredOrder(EditBuffer);
+    return !IsEmptyRow(m_stored);
 }
 
 bool TEditForm::EditChanged() const
 {
-    return ::EditChanged(EditBuffer, storedRow());
+    return ::EditChanged(EditBuffer, m_stored);
 }
 
 void TEditForm::OkBtnClick()
 {
-    if (StoreEdit()) {
-        MessageSet &set = m_host.messageSet();
-        if (set.WorkRow < kRowCount - 1)
-            m_host.EnableRow(set.WorkRow + 1);
-        set.RowsInUse = std::max(set.RowsInUse, set.WorkRow + 1);
-    }
+    // Lit or not, the row now holds the picture; what a lit one opens is
+    // the window's business.
+    StoreEdit();
+    m_outcome = Outcome::Stored;
     accept();
 }
 
@@ -136,8 +134,10 @@ void TEditForm::CancelBtnClick()
 {
     if (EditChanged()
         && m_prompts.askOkCancel(QStringLiteral("Data has been changed, the need to save?"),
-                                 QStringLiteral("Data archiving")))
-        StoreEdit(); // kept, but without opening the next row or counting it
+                                 QStringLiteral("Data archiving"))) {
+        StoreEdit();
+        m_outcome = Outcome::KeptOnCancel;
+    }
     reject();
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 
-class EditorHost;
 class ImageCanvas;
 class QFrame;
 class QGroupBox;
@@ -14,18 +13,36 @@ class QPushButton;
 class QRadioButton;
 class UserPrompts;
 
-// The picture editor: a modal dialog in which the dots of one row (the
-// host's WorkRow) are lit and darkened on a polar grid like the fan's and
-// turned by quarter turns. Created once and shown again and again.
+// The picture editor: a modal dialog in which the dots of one row are lit
+// and darkened on a polar grid like the fan's and turned by quarter turns.
+// It is handed the row and hands back what became of it; the window that
+// owns it applies that to the message. Made once and shown again and again.
 class TEditForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TEditForm(EditorHost &host, UserPrompts &prompts, QWidget *parent = nullptr);
+    enum class Outcome {
+        Stored,       // Ok: the row as drawn
+        KeptOnCancel, // Cancel, and the change kept when asked
+        Discarded,    // Cancel without a change or without keeping it, or the close box
+    };
 
-    // Takes the WorkRow into the buffer, unturned, and draws it.
-    void LoadWorkRow();
+    struct Result
+    {
+        Outcome outcome = Outcome::Discarded;
+        RowBitmap row{}; // in stored order; the row handed in when discarded
+    };
+
+    explicit TEditForm(UserPrompts &prompts, QWidget *parent = nullptr);
+
+    // Shows the editor modally on row (in stored order), unturned, and
+    // waits until it is left.
+    Result Edit(const RowBitmap &row);
+
+    // Takes row into the editor, unturned, and draws it, without showing
+    // the dialog.
+    void LoadRow(const RowBitmap &row);
 
     void DrawEditor();
     void HitCell(HitMode mode, int x, int y);
@@ -41,6 +58,8 @@ public:
     void MainImageMouseUp();
 
     const RowBitmap &editBuffer() const { return EditBuffer; }
+    // The row as last stored, in stored order.
+    const RowBitmap &storedRow() const { return m_stored; }
     bool mouseHeld() const { return MouseHeld; }
 
     QFrame *MainPanel = nullptr;
@@ -55,10 +74,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    const RowBitmap &storedRow() const;
-
-    EditorHost &m_host;
     UserPrompts &m_prompts;
+    RowBitmap m_stored{};
+    Outcome m_outcome = Outcome::Discarded;
     RowBitmap EditBuffer{}; // the row in display order
     bool MouseHeld = false;
 };

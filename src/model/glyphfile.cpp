@@ -6,24 +6,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-GlyphFile::GlyphFile(UserPrompts &prompts, QString path)
+#include <algorithm>
+
+GlyphFile::GlyphFile(UserPrompts &prompts, QStringList places)
     : m_prompts(prompts)
-    , m_path(std::move(path))
+    , m_places(std::move(places))
+{
+    Q_ASSERT(!m_places.isEmpty());
+}
+
+GlyphFile::GlyphFile(UserPrompts &prompts, const QString &path)
+    : GlyphFile(prompts, QStringList{path})
 {
 }
 
-QString GlyphFile::DefaultPath()
+QStringList GlyphFile::DefaultPlaces(const QString &executableDir)
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
-                                    + QStringLiteral("/LIB/ASCII57.bin"));
+    return {QDir::toNativeSeparators(executableDir + QStringLiteral("/LIB/ASCII57.bin")),
+            QDir::toNativeSeparators(QDir::cleanPath(
+                executableDir + QStringLiteral("/../share/vortigram/LIB/ASCII57.bin")))};
+}
+
+QStringList GlyphFile::DefaultPlaces()
+{
+    return DefaultPlaces(QCoreApplication::applicationDirPath());
+}
+
+QString GlyphFile::path() const
+{
+    for (const QString &place : m_places) {
+        if (QFileInfo(place).isFile())
+            return place;
+    }
+    return m_places.first();
 }
 
 bool GlyphFile::ReadGlyph(quint8 record, LEDData &out)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_prompts.showMessage(QStringLiteral("Open File ") + m_path + QStringLiteral("Error!"),
+    QFile file;
+    // A place whose file exists but cannot be read gives way to the next,
+    // as a missing one does.
+    const bool opened = std::any_of(m_places.cbegin(), m_places.cend(), [&file](const QString &place) {
+        file.setFileName(place);
+        return file.open(QIODevice::ReadOnly);
+    });
+    if (!opened) {
+        m_prompts.showMessage(QStringLiteral("Open File ") + m_places.first() + QStringLiteral("Error!"),
                               kApplicationTitle);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -32,23 +33,33 @@ constexpr quint8 ConvertGlyphWord(quint16 word)
     return static_cast<quint8>((word & 0x07) | ((word >> 1) & 0x78));
 }
 
-// The glyph file LIB/ASCII57.bin beside the executable. Deliberately
-// uncached: each read opens and closes the file, so a file replaced while
-// the program runs is picked up by the next rendering.
+// The glyph file LIB/ASCII57.bin, looked for in a list of places, first
+// to last. Deliberately uncached: each read opens and closes the file, so a
+// file replaced, added or removed while the program runs is picked up by
+// the next rendering.
 class GlyphFile
 {
 public:
-    explicit GlyphFile(UserPrompts &prompts, QString path = DefaultPath());
+    explicit GlyphFile(UserPrompts &prompts, QStringList places = DefaultPlaces());
+    GlyphFile(UserPrompts &prompts, const QString &path);
 
-    static QString DefaultPath();
-    const QString &path() const { return m_path; }
+    // Beside the executable, where a build tree and a copied folder keep
+    // it; then ../share/vortigram/, where an installed editor finds it.
+    static QStringList DefaultPlaces(const QString &executableDir);
+    static QStringList DefaultPlaces();
 
-    // Fills data[0..4] of out with the record's five columns. When the file
-    // cannot be opened, says so to the user, leaves out untouched and
-    // returns false. Words beyond the end of the file read as empty columns.
+    const QStringList &places() const { return m_places; }
+    // The place the next read takes the file from: the first place that
+    // has it, or the first place of all when none has.
+    QString path() const;
+
+    // Fills data[0..4] of out with the record's five columns. When no place
+    // has a file that opens, says so to the user, naming the first place,
+    // leaves out untouched and returns false. Words beyond the end of the
+    // file read as empty columns.
     bool ReadGlyph(quint8 record, LEDData &out);
 
 private:
     UserPrompts &m_prompts;
-    QString m_path;
+    QStringList m_places;
 };

@@ -56,7 +56,3 @@ RowBitmap RasteriseText(const RowText &text, GlyphFile &glyphs)
     return row;
 }
 
-void RenderRow(MessageSet &set, const RowText &text, GlyphFile &glyphs)
-{
-    set.RowBitmaps[static_cast<size_t>(set.CurrentRow)] = RasteriseText(text, glyphs);
-}

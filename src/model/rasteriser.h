@@ -25,5 +25,3 @@ constexpr quint8 ReverseDots(quint8 x)
 // glyph file once for every byte that has a record.
 RowBitmap RasteriseText(const RowText &text, GlyphFile &glyphs);
 
-// RasteriseText into the row of set.CurrentRow.
-void RenderRow(MessageSet &set, const RowText &text, GlyphFile &glyphs);

@@ -2,18 +2,14 @@
 
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
-#include "model/effects.h"
-#include "preview/fanpainter.h"
 #include "model/inputmode.h"
 #include "model/modetexts.h"
-#include "model/palette.h"
 #include "model/rasteriser.h"
 #include "model/textrules.h"
 #include "model/userprompts.h"
+#include "preview/fanpainter.h"
+#include "shell/controltag.h"
 
-#include <QComboBox>
-#include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,56 +17,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kClientWidth = 691;
-constexpr int kClientHeight = 494;
-constexpr int kRowPitch = 26;
-const QColor kDesktopColour(0x3A, 0x6E, 0xA5);
 const QColor kFanBackground(128, 128, 128);
-const char *const kTagProperty = "Tag";
-
-QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint = QFont::SansSerif)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setStyleHint(hint);
-    return font;
-}
-
-template <typename Widget>
-Widget *Place(Widget *widget, const char *name, int x, int y, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
-QGroupBox *PlainGroupBox(QWidget *parent, const char *name, int x, int y, int width, int height)
-{
-    return Place(new QGroupBox(parent), name, x, y, width, height);
-}
-
-QScrollArea *ScrollBox(QWidget *parent, const char *name, int x, int y, int width, int height,
-                       QSize contents)
-{
-    auto *box = Place(new QScrollArea(parent), name, x, y, width, height);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    inner->setFixedSize(contents);
-    box->setWidget(inner);
-    return box;
-}
-
-int Tag(const QObject *object)
-{
-    return object->property(kTagProperty).toInt();
-}
 
 } // namespace
 
@@ -83,186 +36,24 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
     BuildLayout();
 
     // The row tables are filled by BuildLayout, in row order.
-    m_set.SuppressRowChange = false;
+    SuppressRowChange = false;
     StartLink();
     SetEngMode();
-    m_set.CurrentRow = 0;
+    CurrentRow = 0;
     m_set.Modified = false;
     ImageLed->image().fill(kFanBackground);
     ImageLed->update();
 
+    EditForm = new TEditForm(m_prompts, this);
     FormCreate();
 }
 
+// The reader thread ends with the link, before the window's members go.
 TMainForm::~TMainForm() = default;
 
-void TMainForm::BuildLayout()
+RowLine TMainForm::Row(int r) const
 {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Qelvo"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
-
-    Label6 = Place(new QLabel(QStringLiteral("Vortigram"), this), "Label6", 219, 0, 258, 45);
-    QFont title = PixelFont(QStringLiteral("Arial Black"), 32);
-    title.setWeight(QFont::Black);
-    Label6->setFont(title);
-    Label1 = Place(new QLabel(QStringLiteral("V1.0"), this), "Label1", 483, 22, 23, 14);
-    Label1->setFont(PixelFont(QStringLiteral("Arial"), 11));
-    for (QLabel *label : {Label6, Label1}) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, kDesktopColour);
-        label->setPalette(colours);
-        // Substitutes for the fonts named above run wider than the
-        // originals: let the caption have its full width.
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    }
-
-    GroupBox3 = PlainGroupBox(this, "GroupBox3", 2, 44, 689, 261);
-    DisplayDataLabel = Place(new QLabel(GroupBox3), "DisplayDataLabel", 16, 16, 81, 13);
-    OpenOptionLabel = Place(new QLabel(GroupBox3), "OpenOptionLabel", 264, 16, 75, 13);
-    CloseOptionLabel = Place(new QLabel(GroupBox3), "CloseOptionLabel", 403, 16, 72, 13);
-    TurnOptionLabel = Place(new QLabel(GroupBox3), "TurnOptionLabel", 545, 16, 72, 13);
-    DataScrollBox = ScrollBox(GroupBox3, "DataScrollBox", 8, 33, 678, 222, QSize(678, 222));
-    DataScrollBox->setFrameShape(QFrame::NoFrame);
-    BuildRows(DataScrollBox->widget());
-
-    GroupBox2 = PlainGroupBox(this, "GroupBox2", 169, 300, 521, 177);
-    GroupBox4 = PlainGroupBox(GroupBox2, "GroupBox4", 0, 0, 169, 177);
-    BtnStart = Place(new QPushButton(GroupBox4), "BtnStart", 6, 12, 65, 25);
-    BtnStop = Place(new QPushButton(GroupBox4), "BtnStop", 6, 50, 65, 25);
-    BtnEditor = Place(new QPushButton(GroupBox4), "BtnEditor", 6, 94, 65, 43);
-    BtnClear = Place(new QPushButton(GroupBox4), "BtnClear", 6, 143, 65, 25);
-    BtnOpen = Place(new QPushButton(GroupBox4), "BtnOpen", 87, 12, 75, 25);
-    BtnSave = Place(new QPushButton(GroupBox4), "BtnSave", 87, 50, 75, 25);
-    BtnSend = Place(new QPushButton(GroupBox4), "BtnSend", 87, 92, 75, 45);
-    BtnExit = Place(new QPushButton(GroupBox4), "BtnExit", 87, 143, 75, 25);
-    connect(BtnStart, &QPushButton::clicked, this, &TMainForm::BtnStartClick);
-    connect(BtnStop, &QPushButton::clicked, this, &TMainForm::BtnStopClick);
-    connect(BtnEditor, &QPushButton::clicked, this, &TMainForm::BtnEditorClick);
-    connect(BtnSend, &QPushButton::clicked, this, &TMainForm::BtnSendClick);
-    connect(BtnClear, &QPushButton::clicked, this, &TMainForm::BtnClearClick);
-    connect(BtnOpen, &QPushButton::clicked, this, &TMainForm::BtnOpenClick);
-    connect(BtnSave, &QPushButton::clicked, this, &TMainForm::BtnSaveClick);
-    connect(BtnExit, &QPushButton::clicked, this, &TMainForm::BtnExitClick);
-    // The mode switches exist for their handlers; nothing shows them.
-    BtnEng = Place(new QPushButton(GroupBox4), "BtnEng", 6, 7, 65, 25);
-    BtnCn = Place(new QPushButton(GroupBox4), "BtnCn", 6, 38, 65, 25);
-    BtnEng->hide();
-    BtnCn->hide();
-    connect(BtnEng, &QPushButton::clicked, this, &TMainForm::BtnEngClick);
-    connect(BtnCn, &QPushButton::clicked, this, &TMainForm::BtnCnClick);
-
-    CNScrollBox = BuildPalette(GroupBox2, "CNScrollBox", QPoint(168, 6), InputMode::Cn);
-    EngPanel = Place(new QFrame(GroupBox2), "EngPanel", 168, 6, 353, 169);
-    EngPanel->hide();
-    EngScrollBox = BuildPalette(EngPanel, "EngScrollBox", QPoint(0, 0), InputMode::Eng);
-
-    // Etched: a lowered outer bevel round a raised inner one.
-    Panel1 = Place(new QFrame(this), "Panel1", 2, 305, 170, 172);
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Panel1->setLineWidth(1);
-    Panel1->setMidLineWidth(0);
-    ImageLed = new ImageCanvas(QSize(160, 160), Panel1);
-    Place(ImageLed, "ImageLed", 4, 6, 160, 160);
-
-    USBStatusBar = Place(new QStatusBar(this), "USBStatusBar", 0, 475, 691, 19);
-    USBStatusBar->setSizeGripEnabled(false);
-    const int panelWidths[] = {500, 180};
-    for (int i = 0; i < 2; ++i) {
-        USBStatusPanels[i] = new QLabel(USBStatusBar);
-        USBStatusPanels[i]->setObjectName(QStringLiteral("USBStatusPanel%1").arg(i));
-        USBStatusPanels[i]->setFixedWidth(panelWidths[i]);
-        USBStatusBar->addWidget(USBStatusPanels[i]);
-    }
-
-    DisplayTimer = new QTimer(this);
-    DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
-    DisplayTimer->setInterval(40);
-    connect(DisplayTimer, &QTimer::timeout, this, &TMainForm::DisplayTimerTimer);
-    USBTimer = new QTimer(this);
-    USBTimer->setObjectName(QStringLiteral("USBTimer"));
-    USBTimer->setInterval(5);
-    USBTimer->setTimerType(Qt::PreciseTimer);
-    connect(USBTimer, &QTimer::timeout, this, &TMainForm::USBTimerTimer);
-}
-
-void TMainForm::BuildRows(QWidget *rowArea)
-{
-    for (int r = 0; r < kRowCount; ++r) {
-        const int n = r + 1;
-        const int y = 8 + kRowPitch * r;
-        const QByteArray suffix = QByteArray::number(n);
-
-        auto *label = new QLabel(QString::number(n), rowArea);
-        Place(label, ("L" + suffix).constData(), 8, y + 8, 6, 13);
-
-        auto *edit = new QLineEdit(rowArea);
-        Place(edit, ("ME" + suffix).constData(), 24, y, 204, 23);
-        edit->setProperty(kTagProperty, n);
-        edit->setFont(PixelFont(QStringLiteral("kvd"), 15, QFont::TypeWriter));
-        edit->setMaxLength(kCnRowLimit);
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { maskeditOnChange(edit); });
-
-        const auto list = [&](const char *prefix, int x) {
-            auto *box = new QComboBox(rowArea);
-            Place(box, (prefix + suffix).constData(), x, y, 129, 21);
-            box->setProperty(kTagProperty, n);
-            return box;
-        };
-        RowLabels[r] = label;
-        RowEdits[r] = edit;
-        OpenBoxes[r] = list("CBA", 246);
-        CloseBoxes[r] = list("CBB", 382);
-        TurnBoxes[r] = list("CBC", 528);
-        // A changed effect is a change in any row, not only the first; the
-        // program's own refilling of the lists blocks these signals, and
-        // picking the item already shown changes nothing.
-        connect(OpenBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBA1Change);
-        connect(CloseBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
-        connect(TurnBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
-    }
-}
-
-QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode)
-{
-    const int buttons = PaletteButtonCount(mode);
-    const int gridRows = (buttons + kPaletteColumns - 1) / kPaletteColumns;
-    const QSize contents(2 * kPaletteMargin + (kPaletteColumns - 1) * kPalettePitch + kPaletteButtonSize,
-                         2 * kPaletteMargin + (gridRows - 1) * kPalettePitch + kPaletteButtonSize);
-    QScrollArea *box = ScrollBox(parent, name, at.x(), at.y(), 353, 169, contents);
-    // A click between the buttons must not take the focus from the row
-    // either; Tab still walks the buttons, and the box scrolls to follow.
-    box->setFocusPolicy(Qt::NoFocus);
-    const bool eng = mode == InputMode::Eng;
-    QPushButton **table = eng ? EngBtns.data() : CNBtns.data();
-    const QString prefix = eng ? QStringLiteral("EngBtn") : QStringLiteral("CNBtn");
-    const QFont font = PixelFont(QStringLiteral("kvd"), 25, QFont::TypeWriter);
-    for (int k = 1; k <= buttons; ++k) {
-        auto *button = new QPushButton(box->widget());
-        button->setObjectName(prefix + QString::number(k));
-        button->setGeometry(kPaletteMargin + kPalettePitch * ((k - 1) % kPaletteColumns),
-                            kPaletteMargin + kPalettePitch * ((k - 1) / kPaletteColumns),
-                            kPaletteButtonSize, kPaletteButtonSize);
-        button->setProperty(kTagProperty, kPaletteFirstTag - 1 + k);
-        button->setFont(font);
-        // A click must leave the focus, and with it the selection, in the
-        // row the character goes into; the keyboard still reaches the
-        // buttons.
-        button->setFocusPolicy(Qt::TabFocus);
-        connect(button, &QPushButton::clicked, this, [this, button, eng] {
-            if (eng)
-                EngBtnClick(button);
-            else
-                CNBtnClick(button);
-        });
-        table[k - 1] = button;
-    }
-    return box;
+    return {RowLabels[r], RowEdits[r], OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]};
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -305,17 +96,8 @@ void TMainForm::SetUpMode(InputMode mode)
         // row-text handler runs for it before the row is reset.
         RowEdits[r]->setText(QString());
         RowEdits[r]->setMaxLength(RowLimit(mode));
-        const QSignalBlocker quietOpen(OpenBoxes[r]);
-        const QSignalBlocker quietClose(CloseBoxes[r]);
-        const QSignalBlocker quietTurn(TurnBoxes[r]);
-        for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
-            box->clear();
-        SetRowEnabled(r, r == 0);
-        OpenBoxes[r]->addItems(OpenEffectCaptions(mode));
-        CloseBoxes[r]->addItems(CloseEffectCaptions(mode));
-        TurnBoxes[r]->addItems(TurnModeCaptions(mode));
-        for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
-            box->setCurrentIndex(0);
+        Row(r).setEnabled(r == 0);
+        Row(r).refillLists(mode);
     }
 
     const ModeTexts &texts = TextsFor(mode);
@@ -334,40 +116,6 @@ void TMainForm::SetUpMode(InputMode mode)
 
     EngPanel->setVisible(mode == InputMode::Eng);
     WritePaletteCaptions(mode);
-}
-
-void TMainForm::EnableRow(int row)
-{
-    SetRowEnabled(row, true);
-}
-
-void TMainForm::setEditForm(TEditForm *form)
-{
-    m_editForm = form;
-}
-
-void TMainForm::BtnEditorClick()
-{
-    if (!m_editForm)
-        return;
-    m_set.WorkRow = m_set.CurrentRow;
-    // A text row whose dots were never rendered (always so in Cn mode)
-    // opens showing its text.
-    const RowText text = ToRowText(RowEdits[m_set.WorkRow]->text());
-    if (IsEmptyRow(m_set.RowBitmaps[m_set.WorkRow]) && !text.isEmpty())
-        RenderRow(m_set, text, m_glyphs);
-    m_editForm->LoadWorkRow();
-    // The preview goes on playing behind the dialog.
-    m_editForm->exec();
-}
-
-void TMainForm::SetRowEnabled(int row, bool enabled)
-{
-    RowLabels[row]->setEnabled(enabled);
-    RowEdits[row]->setEnabled(enabled);
-    OpenBoxes[row]->setEnabled(enabled);
-    CloseBoxes[row]->setEnabled(enabled);
-    TurnBoxes[row]->setEnabled(enabled);
 }
 
 void TMainForm::WritePaletteCaptions(InputMode mode)
@@ -398,7 +146,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 void TMainForm::maskeditOnClick(QLineEdit *edit)
 {
     const int n = Tag(edit);
-    m_set.CurrentRow = n - 1;
+    CurrentRow = n - 1;
     // A click announces the row (and the one after it) as in use, but never
     // lowers the count: that would drop the rows above it from the next save.
     m_set.RowsInUse = std::max(m_set.RowsInUse, std::min(n + 1, kRowCount));
@@ -406,11 +154,11 @@ void TMainForm::maskeditOnClick(QLineEdit *edit)
 
 void TMainForm::maskeditOnChange(QLineEdit *edit)
 {
-    if (m_set.SuppressRowChange)
+    if (SuppressRowChange)
         return;
     const int n = Tag(edit);
     const int r = n - 1;
-    m_set.CurrentRow = r;
+    CurrentRow = r;
 
     // Cutting the text below changes it again, so this handler runs once
     // more, nested, for the cut text before going on here. The limit is the
@@ -424,14 +172,19 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     if (cut != edit->text())
         edit->setText(cut);
     if (m_set.EngMode)
-        RenderRow(m_set, ToRowText(RowEdits[r]->text()), m_glyphs);
+        RenderRow(Row(r).text());
     if (edit->maxLength() > limit && edit->text().size() <= limit)
         edit->setMaxLength(limit);
 
     if (r < kRowCount - 1)
-        SetRowEnabled(r + 1, true);
+        Row(r + 1).setEnabled(true);
     m_set.RowsInUse = std::max(m_set.RowsInUse, n);
     m_set.Modified = true;
+}
+
+void TMainForm::RenderRow(const RowText &text)
+{
+    m_set.RowBitmaps[static_cast<size_t>(CurrentRow)] = RasteriseText(text, m_glyphs);
 }
 
 void TMainForm::CNBtnClick(QPushButton *button)
@@ -446,7 +199,7 @@ void TMainForm::EngBtnClick(QPushButton *button)
 
 void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
 {
-    QLineEdit *target = RowEdits[m_set.CurrentRow];
+    QLineEdit *target = RowEdits[CurrentRow];
     // A selection is not replaced: the character goes in at its start.
     const int caret = target->hasSelectedText() ? target->selectionStart() : target->cursorPosition();
     const PaletteInsertion insertion =
@@ -457,7 +210,7 @@ void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
         return;
     }
     target->setText(insertion.text);
-    QLineEdit *current = RowEdits[m_set.CurrentRow];
+    QLineEdit *current = RowEdits[CurrentRow];
     current->setFocus();
     current->setCursorPosition(caret + 1);
 }
@@ -466,8 +219,7 @@ RowEffectTable TMainForm::RowEffectChoices() const
 {
     RowEffectTable effects;
     for (int r = 0; r < kRowCount; ++r)
-        effects[r] = {OpenBoxes[r]->currentIndex(), CloseBoxes[r]->currentIndex(),
-                      TurnBoxes[r]->currentIndex()};
+        effects[r] = Row(r).effects();
     return effects;
 }
 
@@ -479,7 +231,7 @@ int TMainForm::CountActiveRows()
 
 void TMainForm::BtnStartClick()
 {
-    m_set.WorkRow = PreviewStart(m_preview, m_set.RowBitmaps, RowEffectChoices(), m_set.CurrentRow);
+    WorkRow = PreviewStart(m_preview, m_set.RowBitmaps, RowEffectChoices(), CurrentRow);
     DisplayTimer->start();
 }
 
@@ -500,4 +252,34 @@ void TMainForm::DrawFan()
 {
     ::DrawFan(ImageLed->image(), m_preview.PreviewDisplay);
     ImageLed->update();
+}
+
+void TMainForm::BtnEditorClick()
+{
+    WorkRow = CurrentRow;
+    RowBitmap &row = m_set.RowBitmaps[static_cast<size_t>(WorkRow)];
+    // A text row whose dots were never rendered (always so in Cn mode)
+    // opens showing its text.
+    const RowText text = Row(WorkRow).text();
+    if (IsEmptyRow(row) && !text.isEmpty())
+        RenderRow(text);
+
+    // The preview goes on playing behind the dialog.
+    const TEditForm::Result edited = EditForm->Edit(row);
+    switch (edited.outcome) {
+    case TEditForm::Outcome::Stored:
+        row = edited.row;
+        if (!IsEmptyRow(row)) {
+            if (WorkRow < kRowCount - 1)
+                Row(WorkRow + 1).setEnabled(true);
+            m_set.RowsInUse = std::max(m_set.RowsInUse, WorkRow + 1);
+        }
+        break;
+    case TEditForm::Outcome::KeptOnCancel:
+        // Kept, but without opening the next row or counting it.
+        row = edited.row;
+        break;
+    case TEditForm::Outcome::Discarded:
+        break;
+    }
 }

@@ -2,17 +2,18 @@
 
 #include "device/downloadtransfer.h"
 #include "device/fanlink.h"
-#include "editor/editorhost.h"
+#include "model/effects.h"
 #include "model/glyphfile.h"
 #include "model/messageset.h"
 #include "model/palette.h"
 #include "preview/previewanimation.h"
+#include "shell/rowline.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
 
+class HidPlatform;
 class ImageCanvas;
 class QComboBox;
 class QFrame;
@@ -23,15 +24,14 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class QTimer;
+class TEditForm;
 class UserPrompts;
 
 // The main window. It owns the message set and every control of the rows;
 // a row's text and effect choices live only in its controls, reached by
-// row index through the five row tables.
-class HidPlatform;
-class TEditForm;
-
-class TMainForm : public QWidget, public EditorHost
+// row index through the five row tables. Its files hold its handlers; the
+// layout is built in mainformlayout.cpp.
+class TMainForm : public QWidget
 {
     Q_OBJECT
 
@@ -39,15 +39,18 @@ public:
     TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    MessageSet &messageSet() override { return m_set; }
+    MessageSet &messageSet() { return m_set; }
     const MessageSet &messageSet() const { return m_set; }
 
-    // Opens the label, edit and lists of a row for input.
-    void EnableRow(int row) override;
+    // The row that row commands act on; the row the editor and the
+    // preview start from; while set, row text changes are the program's
+    // own and the change handler ignores them.
+    int CurrentRow = 0;
+    int WorkRow = 0;
+    bool SuppressRowChange = false;
 
-    // The picture editor that BtnEditor opens; made after the window.
-    void setEditForm(TEditForm *form);
-    void BtnEditorClick();
+    // The five controls of row r, as one.
+    RowLine Row(int r) const;
 
     // Input modes: put the window into a mode and reset all eight rows.
     void SetEngMode();
@@ -56,6 +59,8 @@ public:
     // Row text entry, shared by the eight row edits.
     void maskeditOnClick(QLineEdit *edit);
     void maskeditOnChange(QLineEdit *edit);
+    // The text rendered into the dots of CurrentRow.
+    void RenderRow(const RowText &text);
 
     // Symbol palettes, shared by all buttons of a palette.
     void CNBtnClick(QPushButton *button);
@@ -74,6 +79,9 @@ public:
 
     // The effect choices of every row, as their lists show them now.
     RowEffectTable RowEffectChoices() const;
+
+    // The picture editor, on the current row.
+    void BtnEditorClick();
 
     // Message files.
     void BtnSaveClick();
@@ -149,17 +157,23 @@ public:
     std::array<QComboBox *, kRowCount> CloseBoxes{};
     std::array<QComboBox *, kRowCount> TurnBoxes{};
 
+    // The picture editor, made with the window and shown by BtnEditor.
+    TEditForm *EditForm = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // mainformlayout.cpp
     void BuildLayout();
+    void BuildCommandButtons();
     void BuildRows(QWidget *rowArea);
     QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
+    void BuildStatusAndTimers();
+
     void SetUpMode(InputMode mode);
-    void SetRowEnabled(int row, bool enabled);
     void WritePaletteCaptions(InputMode mode);
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
     void SwitchMode(InputMode mode);
@@ -174,7 +188,6 @@ private:
     FanLink m_link;
     QByteArray DownloadImage;
     DownloadTransfer m_transfer;
-    QPointer<TEditForm> m_editForm;
     bool m_centred = false;
     bool m_sessionEnding = false;
 };

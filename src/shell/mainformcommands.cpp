@@ -31,9 +31,7 @@ void TMainForm::BtnSaveClick()
     LedFileContent content;
     content.engMode = m_set.EngMode;
     for (int r = 0; r < m_set.RowsInUse; ++r)
-        content.rows.append({ToRowText(RowEdits[r]->text()),
-                             {OpenBoxes[r]->currentIndex(), CloseBoxes[r]->currentIndex(),
-                              TurnBoxes[r]->currentIndex()}});
+        content.rows.append({Row(r).text(), Row(r).effects()});
     content.bitmaps = m_set.RowBitmaps;
     const QByteArray bytes = FormatLedFile(content);
 
@@ -90,19 +88,14 @@ bool TMainForm::ReadLedFile(const QString &path)
         // A text longer than the mode allows is kept whole until it is
         // changed, so opening and saving again loses nothing.
         const QString text = FromRowText(row.text);
-        m_set.SuppressRowChange = true;
+        SuppressRowChange = true;
         RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
         RowEdits[r]->setText(text);
-        const QSignalBlocker quietOpen(OpenBoxes[r]);
-        const QSignalBlocker quietClose(CloseBoxes[r]);
-        const QSignalBlocker quietTurn(TurnBoxes[r]);
-        OpenBoxes[r]->setCurrentIndex(row.effects.open);
-        CloseBoxes[r]->setCurrentIndex(row.effects.close);
-        TurnBoxes[r]->setCurrentIndex(row.effects.turn);
-        m_set.SuppressRowChange = false;
-        SetRowEnabled(r, true);
+        Row(r).setEffects(row.effects);
+        SuppressRowChange = false;
+        Row(r).setEnabled(true);
         if (r < kRowCount - 1)
-            SetRowEnabled(r + 1, true);
+            Row(r + 1).setEnabled(true);
     }
     // A header alone ends with the set-up: the rows in use and the dots
     // stay as the set-up left them.
@@ -123,7 +116,7 @@ void TMainForm::BtnClearClick()
         SetCnMode();
     m_set.RowsInUse = 0;
     m_set.Modified = true;
-    m_set.CurrentRow = 0;
+    CurrentRow = 0;
     RowEdits[0]->setFocus();
     RowEdits[0]->setCursorPosition(0);
     for (RowBitmap &row : m_set.RowBitmaps)
@@ -153,7 +146,7 @@ void TMainForm::SwitchMode(InputMode mode)
         return;
     RowEdits[0]->setFocus();
     RowEdits[0]->setCursorPosition(0);
-    m_set.CurrentRow = 0;
+    CurrentRow = 0;
     BtnStopClick();
     if (m_set.Modified)
         AskToSave();

@@ -140,7 +140,7 @@ private:
             *bus = platform.get();
             return platform;
         };
-        context.glyphPath = m_dir.filePath(QStringLiteral("no-glyphs.bin"));
+        context.glyphPlaces = {m_dir.filePath(QStringLiteral("no-glyphs.bin"))};
         return context;
     }
 

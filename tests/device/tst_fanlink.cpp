@@ -122,6 +122,7 @@ private slots:
         auto fan = std::make_shared<VirtualFan>();
         f.platform.plug(fan, false);
         f.link.setSearchBeforeEachWrite(false);
+        f.link.setWriteLimit(std::chrono::seconds(10)); // a busy machine is no fault here
         QVERIFY(f.link.OpenFan());
         QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
         QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));

@@ -3,8 +3,11 @@
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class GlyphFileTest : public QObject
 {
@@ -151,4 +154,130 @@ private slots:
 };
 
 VORTIGRAM_TEST_CLASS(GlyphFileTest);
+// Where an editor finds its glyph file: beside itself, as in the build tree
+// or a copied folder, else in the tree it was installed into.
+class GlyphLookupTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Place { Nowhere, BesideExecutable, InstallTree };
+    Q_ENUM(Place)
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tree;
+
+    QString ExecutableDir() const { return m_tree->filePath(QStringLiteral("bin")); }
+    QString Beside() const { return m_tree->filePath(QStringLiteral("bin/LIB/ASCII57.bin")); }
+    QString Installed() const
+    {
+        return m_tree->filePath(QStringLiteral("share/vortigram/LIB/ASCII57.bin"));
+    }
+
+    // The two places hold files that differ in every column, so a read
+    // tells which one it came from.
+    static QByteArray AllDotsFile() { return QByteArray(1054, '\x7F'); }
+    static bool Put(const QString &path, const QByteArray &bytes)
+    {
+        return QDir().mkpath(QFileInfo(path).path()) && WriteFile(path, bytes);
+    }
+    static quint8 ColumnFrom(Place place, int column)
+    {
+        return place == BesideExecutable ? FixtureColumn('A', column) : ConvertGlyphWord(0x7F7F);
+    }
+
+private slots:
+    void init()
+    {
+        m_tree = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tree->isValid());
+        QVERIFY(QDir().mkpath(ExecutableDir()));
+    }
+
+    void placesOfAnExecutable()
+    {
+        QCOMPARE(GlyphFile::DefaultPlaces(QStringLiteral("/opt/fan/bin")),
+                 (QStringList{"/opt/fan/bin/LIB/ASCII57.bin",
+                              "/opt/fan/share/vortigram/LIB/ASCII57.bin"}));
+    }
+
+    void readsFromTheFirstPlaceThatHasTheFile_data()
+    {
+        QTest::addColumn<bool>("besideHasIt");
+        QTest::addColumn<bool>("installTreeHasIt");
+        QTest::addColumn<Place>("readFrom");
+        QTest::newRow("beside the executable only") << true << false << BesideExecutable;
+        QTest::newRow("install tree only") << false << true << InstallTree;
+        QTest::newRow("both: beside the executable wins") << true << true << BesideExecutable;
+        QTest::newRow("neither") << false << false << Nowhere;
+    }
+    void readsFromTheFirstPlaceThatHasTheFile()
+    {
+        QFETCH(bool, besideHasIt);
+        QFETCH(bool, installTreeHasIt);
+        QFETCH(Place, readFrom);
+        if (besideHasIt)
+            QVERIFY(Put(Beside(), FixtureGlyphFile()));
+        if (installTreeHasIt)
+            QVERIFY(Put(Installed(), AllDotsFile()));
+
+        ScriptedPrompts prompts;
+        GlyphFile glyphs(prompts, GlyphFile::DefaultPlaces(ExecutableDir()));
+        QCOMPARE(glyphs.path(), readFrom == InstallTree ? Installed() : Beside());
+        LEDData led;
+        QCOMPARE(glyphs.ReadGlyph('A', led), readFrom != Nowhere);
+        if (readFrom == Nowhere) {
+            // The message keeps its one form and names the first place.
+            QCOMPARE(prompts.messages(), QStringList{"Open File " + Beside() + "Error!"});
+            return;
+        }
+        QVERIFY(prompts.shown.isEmpty());
+        for (int c = 0; c < kGlyphColumns; ++c)
+            QCOMPARE(led.data[c], ColumnFrom(readFrom, c));
+    }
+
+    // Each read looks again: a file removed beside the executable while the
+    // editor runs gives way to the installed one, and one put there wins
+    // from the next read on.
+    void eachReadLooksInEveryPlaceAgain()
+    {
+        QVERIFY(Put(Beside(), FixtureGlyphFile()));
+        QVERIFY(Put(Installed(), AllDotsFile()));
+        ScriptedPrompts prompts;
+        GlyphFile glyphs(prompts, GlyphFile::DefaultPlaces(ExecutableDir()));
+        LEDData led;
+
+        QVERIFY(QFile::remove(Beside()));
+        QVERIFY(glyphs.ReadGlyph('A', led));
+        QCOMPARE(led.data[0], ColumnFrom(InstallTree, 0));
+
+        QVERIFY(Put(Beside(), FixtureGlyphFile()));
+        QVERIFY(glyphs.ReadGlyph('A', led));
+        QCOMPARE(led.data[0], ColumnFrom(BesideExecutable, 0));
+
+        QVERIFY(QFile::remove(Beside()));
+        QVERIFY(QFile::remove(Installed()));
+        QVERIFY(!glyphs.ReadGlyph('A', led));
+        QCOMPARE(prompts.messages(), QStringList{"Open File " + Beside() + "Error!"});
+    }
+
+    // A file that is there but cannot be read counts as missing, so an
+    // unreadable copy beside the executable does not hide the installed one.
+    void anUnreadableFileGivesWayToTheNextPlace()
+    {
+        QVERIFY(Put(Beside(), FixtureGlyphFile()));
+        QVERIFY(Put(Installed(), AllDotsFile()));
+        QVERIFY(QFile::setPermissions(Beside(), QFileDevice::Permissions{}));
+        if (QFile(Beside()).open(QIODevice::ReadOnly))
+            QSKIP("this user reads files whatever their permissions (root)");
+        ScriptedPrompts prompts;
+        GlyphFile glyphs(prompts, GlyphFile::DefaultPlaces(ExecutableDir()));
+        LEDData led;
+        QVERIFY(glyphs.ReadGlyph('A', led));
+        QCOMPARE(led.data[0], ColumnFrom(InstallTree, 0));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+};
+
+VORTIGRAM_TEST_CLASS(GlyphLookupTest);
 #include "tst_glyphfile.moc"

@@ -14,10 +14,8 @@ private slots:
         const MessageSet set;
         for (const RowBitmap &row : set.RowBitmaps)
             QVERIFY(IsEmptyRow(row));
-        QCOMPARE(set.CurrentRow, 0);
         QCOMPARE(set.RowsInUse, 0);
         QVERIFY(!set.Modified);
-        QVERIFY(!set.SuppressRowChange);
     }
 
     void anyNonZeroByteMakesARowNonEmpty_data()

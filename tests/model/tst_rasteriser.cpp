@@ -139,23 +139,31 @@ private slots:
         QCOMPARE(row[119], ReverseDots(FixtureColumn('W', 3)));
     }
 
-    void overlongTextsStayInsideTheRow_data()
+    // However long the text, the row shows the middle 120 columns of its
+    // block (an overrun of the work buffers shows in the sanitizer build).
+    void overlongTextsShowTheMiddleOfTheirBlock_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("30 double-byte bytes") << QByteArray("\xd6\xd0").repeated(15);
-        QTest::newRow("21 characters") << QByteArray(21, 'x');
-        QTest::newRow("1000 characters") << QByteArray(1000, '~');
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("glyphColumn"); // -1 for a blank column
+        QTest::newRow("30 double-byte bytes: no records") << QByteArray("\xd6\xd0").repeated(15) << 60 << -1;
+        QTest::newRow("21 characters, first column") << QByteArray(21, 'x') << 0 << 2;
+        QTest::newRow("21 characters, a blank") << QByteArray(21, 'x') << 3 << -1;
+        QTest::newRow("21 characters, last column") << QByteArray(21, 'x') << 119 << 3;
+        QTest::newRow("1000 characters, a blank") << QByteArray(1000, '~') << 0 << -1;
+        QTest::newRow("1000 characters, last column") << QByteArray(1000, '~') << 119 << 0;
     }
-    void overlongTextsStayInsideTheRow()
+    void overlongTextsShowTheMiddleOfTheirBlock()
     {
         QFETCH(QByteArray, text);
+        QFETCH(int, column);
+        QFETCH(int, glyphColumn);
         ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_glyphPath);
-        MessageSet set;
-        set.CurrentRow = 7; // the last row: an overrun would leave the set
-        RenderRow(set, text, glyphs);
-        for (int r = 0; r < 7; ++r)
-            QVERIFY(IsEmptyRow(set.RowBitmaps[r]));
+        const RowBitmap row = RasteriseText(text, glyphs);
+        const quint8 expected =
+            glyphColumn < 0 ? 0 : ReverseDots(FixtureColumn(static_cast<quint8>(text[0]), glyphColumn));
+        QCOMPARE(row[static_cast<size_t>(column)], expected);
     }
 
     void missingGlyphFileIsReportedOncePerCharacter()
@@ -167,19 +175,6 @@ private slots:
         QVERIFY(IsEmptyRow(row));
     }
 
-    void renderRowReplacesOnlyTheCurrentRow()
-    {
-        ScriptedPrompts prompts;
-        GlyphFile glyphs(prompts, m_glyphPath);
-        MessageSet set;
-        for (RowBitmap &row : set.RowBitmaps)
-            row.fill(0x55);
-        set.CurrentRow = 3;
-        RenderRow(set, QByteArray("A"), glyphs);
-        QCOMPARE(set.RowBitmaps[3], ExpectedRow(57, ".#####", {'A'}));
-        for (int r : {0, 1, 2, 4, 5, 6, 7})
-            QCOMPARE(set.RowBitmaps[r][0], 0x55);
-    }
 };
 
 VORTIGRAM_TEST_CLASS(RasteriserTest);

@@ -18,9 +18,8 @@ const QString kChangedQuestion = QStringLiteral("Data has been changed, the need
 struct EditorFixture : WindowFixture
 {
     EditorFixture()
-        : editor(form, prompts, &form)
+        : editor(*form.EditForm)
     {
-        form.setEditForm(&editor);
     }
 
     // Opens the editor on the current row and runs `inside` while it is
@@ -47,7 +46,7 @@ struct EditorFixture : WindowFixture
         Release(at);
     }
 
-    TEditForm editor;
+    TEditForm &editor;
 };
 
 int Asked(const ScriptedPrompts &prompts)
@@ -105,7 +104,7 @@ private slots:
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
         w.WhileOpen([&] {
             QVERIFY(w.editor.isModal());
-            QCOMPARE(w.set().WorkRow, 0);
+            QCOMPARE(w.form.WorkRow, 0);
             QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
             QCOMPARE(w.editor.MainImage->image().pixelColor(0, 0), QColor(Qt::white));
         });
@@ -235,8 +234,8 @@ private slots:
     {
         EditorFixture w;
         for (int r = 0; r < 7; ++r)
-            w.form.EnableRow(r + 1);
-        w.set().CurrentRow = 7;
+            w.form.Row(r + 1).setEnabled(true);
+        w.form.CurrentRow = 7;
         w.WhileOpen([&] {
             w.Click(kTopLed6);
             w.editor.OkBtn->click();

@@ -86,6 +86,7 @@ struct Snapshot
 {
     explicit Snapshot(WindowFixture &w)
         : set(w.set())
+        , currentRow(w.form.CurrentRow)
     {
         for (int r = 0; r < kRowCount; ++r) {
             texts << w.edit(r)->text();
@@ -99,11 +100,12 @@ struct Snapshot
     {
         return set.RowBitmaps == o.set.RowBitmaps && set.EngMode == o.set.EngMode
                && set.RowsInUse == o.set.RowsInUse && set.Modified == o.set.Modified
-               && set.CurrentRow == o.set.CurrentRow && texts == o.texts && enabled == o.enabled
+               && currentRow == o.currentRow && texts == o.texts && enabled == o.enabled
                && effects == o.effects && startCaption == o.startCaption;
     }
 
     MessageSet set;
+    int currentRow;
     QStringList texts;
     QList<bool> enabled;
     QList<int> effects;
@@ -624,7 +626,7 @@ private slots:
         }
         QVERIFY(!w.set().EngMode); // the mode stays
         QCOMPARE(w.set().RowsInUse, 0);
-        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.form.CurrentRow, 0);
         QVERIFY(w.set().Modified);
         QVERIFY(w.edit(0)->hasFocus());
         QCOMPARE(w.edit(0)->cursorPosition(), 0);
@@ -663,7 +665,7 @@ private slots:
         QFile::remove(Path(QStringLiteral("switch.led")));
         QVERIFY(!w.set().EngMode);
         QCOMPARE(w.edit(0)->text(), QString());
-        QCOMPARE(w.set().CurrentRow, 0);
+        QCOMPARE(w.form.CurrentRow, 0);
     }
 
     void exitAsksAndCloses()

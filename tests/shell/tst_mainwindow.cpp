@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(w.form.ImageLed->grab().toImage().pixelColor(80, 80), QColor(128, 128, 128));
 
         const MessageSet &set = w.set();
-        QCOMPARE(set.CurrentRow, 0);
+        QCOMPARE(w.form.CurrentRow, 0);
         QCOMPARE(set.RowsInUse, 0);
         QVERIFY(!set.Modified);
         QVERIFY(set.EngMode);

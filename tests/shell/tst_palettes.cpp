@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(w.edit(2)->text(), QStringLiteral("three!"));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("one"));
         QVERIFY(w.edit(2)->hasFocus());
-        QCOMPARE(w.set().CurrentRow, 2);
+        QCOMPARE(w.form.CurrentRow, 2);
     }
 };
 

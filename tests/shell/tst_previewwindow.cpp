@@ -34,7 +34,7 @@ private slots:
 
         w.form.BtnStart->click();
         QVERIFY(w.form.DisplayTimer->isActive());
-        QCOMPARE(w.set().WorkRow, 1);
+        QCOMPARE(w.form.WorkRow, 1);
         QCOMPARE(w.form.previewState().PreviewRow, 1);
         QCOMPARE(w.form.previewState().PreviewOpen, 3);
         QCOMPARE(w.form.previewState().PreviewTurn, 2);

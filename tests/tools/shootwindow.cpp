@@ -57,14 +57,13 @@ int main(int argc, char **argv)
             window.DisplayTimerTimer();
         window.DisplayTimer->stop();
     }
-    TEditForm editor(window, prompts, &window);
+    TEditForm &editor = *window.EditForm;
     QWidget *shown = &window;
     if (state == QLatin1String("editor")) {
         // Row 1 as text, then a smile drawn by hand around 6 o'clock, as
         // clicks on the grid would draw it.
         window.RowEdits[0]->setText(QStringLiteral("HI"));
-        window.messageSet().WorkRow = 0;
-        editor.LoadWorkRow();
+        editor.LoadRow(window.messageSet().RowBitmaps[0]);
         for (const QPoint at : {QPoint(262, 402), QPoint(244, 478), QPoint(450, 242), QPoint(113, 254)})
             editor.MainImageMouseDown(at.x(), at.y());
         editor.MainImageMouseUp();

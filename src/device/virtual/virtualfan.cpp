@@ -1,18 +1,8 @@
 #include "device/virtual/virtualfan.h"
 
-#include "device/fanprotocol.h"
+#include <algorithm>
 
 using namespace std::chrono;
-
-namespace {
-
-bool IsRecordHeader(const QByteArray &report)
-{
-    return ::IsRecordHeader(reinterpret_cast<const unsigned char *>(report.constData()),
-                          static_cast<int>(report.size()));
-}
-
-} // namespace
 
 VirtualFan::VirtualFan(QString path)
     : VirtualHidDevice(kFanVendorId, kFanProductId, std::move(path))
@@ -22,13 +12,13 @@ VirtualFan::VirtualFan(QString path)
 void VirtualFan::setSilent(bool silent)
 {
     std::lock_guard lock(m_mutex);
-    m_silent = silent;
+    m_firmware.setSilent(silent);
 }
 
 void VirtualFan::setAnswerLimit(int count)
 {
     std::lock_guard lock(m_mutex);
-    m_answerLimit = count;
+    m_firmware.setAnswerLimit(count);
 }
 
 void VirtualFan::setAnswerDelay(milliseconds delay)
@@ -53,7 +43,7 @@ void VirtualFan::vanishAfter(int reports)
 bool VirtualFan::leavesNow()
 {
     std::lock_guard lock(m_mutex);
-    if (m_vanishAfter < 0 || m_reports < m_vanishAfter)
+    if (m_vanishAfter < 0 || m_firmware.reportCount() < m_vanishAfter)
         return false;
     m_vanishAfter = -1;
     return true;
@@ -68,50 +58,27 @@ QByteArray VirtualFan::received() const
 QByteArray VirtualFan::lastDownload() const
 {
     std::lock_guard lock(m_mutex);
-    return m_download;
+    const std::vector<unsigned char> &download = m_firmware.lastDownload();
+    return QByteArray(reinterpret_cast<const char *>(download.data()), static_cast<qsizetype>(download.size()));
 }
 
 int VirtualFan::reportCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_reports;
+    return m_firmware.reportCount();
 }
 
 int VirtualFan::downloadsStarted() const
 {
     std::lock_guard lock(m_mutex);
-    return m_downloads;
+    return m_firmware.downloadsStarted();
 }
 
 void VirtualFan::received(const QByteArray &report)
 {
-    ++m_reports;
     m_all += report;
-    // A record header off a record boundary is a new image sent over an
-    // unfinished one.
-    // A download also ends when the sender has been quiet for a while, as
-    // after an image of seven rows, which has no end record.
-    const auto now = steady_clock::now();
-    const bool restart = m_inDownload && IsRecordHeader(report) && m_download.size() % kImageRecordSize != 0;
-    const bool starts = !m_inDownload || restart || now - m_lastReport > kQuietEnd;
-    m_lastReport = now;
-    if (starts) {
-        m_inDownload = true;
-        m_download.clear();
-        ++m_downloads;
-    }
-    m_download += report;
-    const qsizetype size = m_download.size();
-    const QByteArray lastRecord = size % kImageRecordSize == 0 ? m_download.right(kImageRecordSize) : QByteArray();
-    const bool endRecordDone = IsRecordHeader(lastRecord) && static_cast<quint8>(lastRecord[2]) == kEndRecordEffect
-                               && lastRecord.mid(4, 4) == QByteArray(4, static_cast<char>(kEndRecordFill));
-    if (endRecordDone || size >= kMaxImageSize)
-        m_inDownload = false;
-
-    if (m_silent || (m_answerLimit >= 0 && m_reports > m_answerLimit))
-        return;
-    QByteArray reply = report;
-    if (starts)
-        reply[0] = static_cast<char>(kDownloadAccepted);
-    answer(reply, m_delay);
+    FanFirmware::Data data{};
+    std::copy_n(report.constData(), std::min<qsizetype>(report.size(), kReportDataSize), data.begin());
+    if (const auto reply = m_firmware.receive(data, steady_clock::now()))
+        answer(QByteArray(reinterpret_cast<const char *>(reply->data()), kReportDataSize), m_delay);
 }

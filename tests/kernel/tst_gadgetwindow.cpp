@@ -1,0 +1,319 @@
+// The window against the fan that the USB gadget of the kernel test guest
+// plays: the real HidapiPlatform over hidraw, usbhid and udev. Only
+// tools/kernel-harness runs it, inside the guest, one test function per
+// scenario, with the firmware started as the scenario needs; anywhere else
+// every function skips, as a real fan must not be driven by a test.
+
+#include "device/hidapiplatform.h"
+#include "device/readerthread.h"
+#include "shell/mainform.h"
+#include "support/scriptedprompts.h"
+#include "support/testregistry.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("USB download data successfully.");
+const QString kWriteTimeout = QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT");
+const QString kConnected = QStringLiteral("USB Connected.");
+const QString kDisconnected = QStringLiteral("USB Disconnect.");
+
+// What the guest tells the test: the gadget's UDC file and the name that
+// plugs it in, and where the download image goes for the harness to
+// compare with what the firmware received.
+struct Guest
+{
+    QString udcFile = qEnvironmentVariable("VORTIGRAM_GADGET_UDC");
+    QString udcName = qEnvironmentVariable("VORTIGRAM_GADGET_UDC_NAME");
+    QString imageFile = qEnvironmentVariable("VORTIGRAM_IMAGE_OUT");
+
+    bool present() const { return !udcFile.isEmpty() && !udcName.isEmpty(); }
+
+    bool setUdc(const QString &text) const
+    {
+        QFile udc(udcFile);
+        return udc.open(QIODevice::WriteOnly) && udc.write((text + QLatin1Char('\n')).toLatin1()) > 0;
+    }
+    bool unplug() const { return setUdc(QString()); }
+    bool plug() const { return setUdc(udcName); }
+
+    bool saveImage(const QByteArray &image) const
+    {
+        if (imageFile.isEmpty())
+            return true;
+        QFile file(imageFile);
+        return file.open(QIODevice::WriteOnly) && file.write(image) == image.size();
+    }
+};
+
+// Lines the harness collects into its summary.
+void Measure(const char *key, qint64 value)
+{
+    std::printf("MEASURE %s %lld\n", key, static_cast<long long>(value));
+    std::fflush(stdout);
+}
+
+// The prompts, each with the time it was shown since the test began.
+class TimedPrompts : public ScriptedPrompts
+{
+public:
+    TimedPrompts() { m_clock.start(); }
+    void showMessage(const QString &text, const QString &caption) override
+    {
+        ScriptedPrompts::showMessage(text, caption);
+        shownAt.append(m_clock.elapsed());
+    }
+    QList<qint64> shownAt;
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// How long the user-interface thread stayed away from its event loop: a
+// short repeating timer notes the longest pause between its ticks.
+class LoopWatch : public QObject
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(5);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.restart());
+            ++m_ticks;
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longestPauseMs() const { return m_longest; }
+    int ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
+
+struct GadgetWindow
+{
+    // Under emulation a write takes as much as a hundred times longer than
+    // on a real machine: the window's 100 ms would cut short writes that a
+    // real fan takes in a few. Only the scenario about that limit keeps it.
+    explicit GadgetWindow(std::chrono::milliseconds writeLimit = std::chrono::seconds(3))
+        : form(prompts, platform)
+    {
+        form.link().setWriteLimit(writeLimit);
+        form.show();
+        // The first drawing of the window takes a while under emulation;
+        // it is over before a scenario starts to watch the event loop.
+        exposed = QTest::qWaitForWindowExposed(&form);
+        QTest::qWait(100);
+    }
+
+    QStringList messages() const { return prompts.messages(); }
+
+    // Rows with dots in every column and effects of their own. No piece of
+    // their image starts with 0xFF, so every report waits for the fan's
+    // answer and none is sent on the strength of the mark alone.
+    void fillRows(int rows)
+    {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kColumnCount; ++c)
+                form.messageSet().RowBitmaps[r][c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
+            form.OpenBoxes[r]->setCurrentIndex(r % 6);
+            form.CloseBoxes[r]->setCurrentIndex((r + 2) % 6);
+            form.TurnBoxes[r]->setCurrentIndex(r % 3);
+        }
+    }
+
+    // Fills the rows, presses Send and hands the image to the harness.
+    bool send(const Guest &guest, int rows)
+    {
+        fillRows(rows);
+        form.BtnSend->click();
+        return guest.saveImage(form.downloadImage());
+    }
+
+    int readers() { return static_cast<int>(form.link().findChildren<CReadDataThread *>().size()); }
+    QString linkState() const { return form.USBStatusPanels[1]->text(); }
+
+    HidapiPlatform platform;
+    TimedPrompts prompts;
+    TMainForm form;
+    bool exposed = false;
+};
+
+void PrintMessages(const TimedPrompts &prompts)
+{
+    for (qsizetype i = 0; i < prompts.shown.size(); ++i)
+        std::printf("message at %lld ms: \"%s\"\n", static_cast<long long>(prompts.shownAt.value(i)),
+                    qPrintable(prompts.shown[i].text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+class GadgetWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Guest m_guest;
+
+private slots:
+    void init()
+    {
+        if (!m_guest.present())
+            QSKIP("runs only in the kernel test guest (tools/kernel-harness)");
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("eight rows") << 8;
+    }
+    void download()
+    {
+        QFETCH(int, rows);
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        LoopWatch loop;
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(w.send(m_guest, rows));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 180000);
+        const qint64 ms = took.elapsed();
+        PrintMessages(w.prompts);
+        QCOMPARE(w.messages(), QStringList{kSuccess});
+        QCOMPARE(w.form.downloadImage().size(), rows * 128);
+        QCOMPARE(w.form.sentCount(), w.form.downloadImage().size());
+        Measure("window-download-ms", ms);
+        Measure("window-download-bytes", w.form.downloadImage().size());
+        Measure("window-download-longest-pause-ms", loop.longestPauseMs());
+    }
+
+    // The fan takes the first report and never answers: the transfer waits,
+    // and the window goes on working meanwhile.
+    void silentFan()
+    {
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        QVERIFY(w.send(m_guest, 2));
+        LoopWatch loop;
+        QTest::qWait(2000);
+        QCOMPARE(w.form.sentCount(), 8);
+        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(w.prompts.shown.isEmpty());
+        Measure("silent-fan-loop-ticks", loop.ticks());
+        Measure("silent-fan-longest-pause-ms", loop.longestPauseMs());
+        QVERIFY2(loop.ticks() > 20, qPrintable(QString::number(loop.ticks())));
+        QVERIFY2(loop.longestPauseMs() < 500, qPrintable(QString::number(loop.longestPauseMs())));
+
+        w.form.BtnStart->click();
+        QTRY_VERIFY(w.form.DisplayTimer->isActive());
+        w.form.BtnStop->click();
+        QVERIFY(!w.form.DisplayTimer->isActive());
+        w.form.BtnClear->click();
+        QCOMPARE(w.form.messageSet().RowsInUse, 0);
+        for (const RowBitmap &row : w.form.messageSet().RowBitmaps)
+            QVERIFY(IsEmptyRow(row));
+        QCOMPARE(w.form.sentCount(), 8); // still waiting, and nothing more went out
+    }
+
+    void hotPlug()
+    {
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        QVERIFY(m_guest.unplug());
+        QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kDisconnected, 20000);
+        QVERIFY(!w.form.link().Connected());
+        QVERIFY(m_guest.plug());
+        QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kConnected, 30000);
+        QVERIFY(w.form.link().Connected());
+        // The channels opened on arrival carry a whole download.
+        QVERIFY(w.send(m_guest, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 60000);
+        PrintMessages(w.prompts);
+        QCOMPARE(w.messages(), QStringList{kSuccess});
+    }
+
+    // The firmware pulls the plug after 20 reports, before answering the
+    // 20th.
+    void unplugMidDownload()
+    {
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        QVERIFY(w.send(m_guest, 8));
+        QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kDisconnected, 120000);
+        QTest::qWait(1000);
+        PrintMessages(w.prompts);
+        QVERIFY(!w.messages().contains(kSuccess));
+        QVERIFY(!w.form.USBTimer->isActive());
+        QCOMPARE(w.form.sentCount(), 20 * 8);
+        QCOMPARE(w.readers(), 0);
+    }
+
+    // Run as a user without rights on the hidraw node.
+    void noAccess()
+    {
+        QVERIFY2(::geteuid() != 0, "must run as an unprivileged user");
+        GadgetWindow w;
+        bool listed = false;
+        for (const HidDeviceInfo &device : w.platform.enumerate())
+            listed = listed || (device.vendorId == kFanVendorId && device.productId == kFanProductId);
+        QVERIFY(listed);
+        QCOMPARE(w.linkState(), kDisconnected);
+        QVERIFY2(w.form.USBStatusPanels[0]->text().contains(kUdevRuleCommand),
+                 qPrintable(w.form.USBStatusPanels[0]->text()));
+        w.form.BtnSend->click();
+        QVERIFY(!w.form.USBTimer->isActive());
+        QCOMPARE(w.readers(), 0);
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    // The fan takes the first report and then stops reading, so the host's
+    // writes pile up in the gadget until one cannot go out. The empty
+    // message's pieces after the first all start with 0xFF and go out
+    // without waiting for answers, which is what stalls the writes.
+    void writeLimit()
+    {
+        GadgetWindow w(FanLink::kWriteLimit);
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        LoopWatch loop;
+        QVERIFY(w.send(m_guest, 0));
+        QElapsedTimer waited;
+        waited.start();
+        while (w.prompts.shown.isEmpty() && waited.elapsed() < 30000)
+            QTest::qWait(50);
+        QTest::qWait(300);
+        PrintMessages(w.prompts);
+        Measure("stalled-write-longest-pause-ms", loop.longestPauseMs());
+        Measure("stalled-write-reports-sent", w.form.sentCount() / 8);
+        QVERIFY2(!w.messages().isEmpty(), "no message about the stalled write");
+        QCOMPARE(w.messages().first(), kWriteTimeout);
+        // 100 ms for the write, and the rest for the search before it on an
+        // emulated machine; a write the kernel holds takes seconds.
+        QVERIFY2(loop.longestPauseMs() < 600, qPrintable(QString::number(loop.longestPauseMs())));
+    }
+};
+
+VORTIGRAM_TEST_CLASS(GadgetWindowTest);
+#include "tst_gadgetwindow.moc"
