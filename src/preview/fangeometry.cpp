@@ -1,6 +1,9 @@
 #include "preview/fangeometry.h"
 
 #include <cmath>
+#include <list>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -36,4 +39,35 @@ std::array<QPoint, 4> SectorCorners(int column, int innerRadius, int outerRadius
 QPoint SpokePoint(int column, int radius, QSize area)
 {
     return Corner(DirectionOf(column), radius, area);
+}
+
+SectorGrid::SectorGrid(int innerRadius, int ringWidth, QSize area)
+{
+    for (int column = 0; column < 120; ++column) {
+        for (int led = 0; led < 7; ++led) {
+            const int inner = innerRadius + ringWidth * led;
+            m_cells[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)] =
+                SectorCorners(column, inner, inner + ringWidth, area);
+        }
+    }
+}
+
+const SectorGrid &SectorGrid::For(int innerRadius, int ringWidth, QSize area)
+{
+    struct Kept
+    {
+        int innerRadius;
+        int ringWidth;
+        QSize area;
+        SectorGrid grid;
+    };
+    // A handful at most: the preview's, the editor's, a scaled rendering.
+    static std::mutex mutex;
+    static std::list<Kept> kept;
+    std::lock_guard lock(mutex);
+    for (const Kept &k : kept) {
+        if (k.innerRadius == innerRadius && k.ringWidth == ringWidth && k.area == area)
+            return k.grid;
+    }
+    return kept.emplace_back(Kept{innerRadius, ringWidth, area, SectorGrid(innerRadius, ringWidth, area)}).grid;
 }

@@ -22,3 +22,25 @@ std::array<QPoint, 4> SectorCorners(int column, int innerRadius, int outerRadius
 // Where the spoke at the start of column k meets radius r, computed as the
 // corners are.
 QPoint SpokePoint(int column, int radius, QSize area);
+
+// Every cell of a disc of seven rings, column by column, for one picture
+// size: the corners SectorCorners gives. They never change, so a grid is
+// worked out once, on first use, and kept for the run.
+class SectorGrid
+{
+public:
+    using Corners = std::array<QPoint, 4>;
+
+    static const SectorGrid &For(int innerRadius, int ringWidth, QSize area);
+
+    // LED led (0 innermost) of column k.
+    const Corners &Cell(int column, int led) const
+    {
+        return m_cells[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)];
+    }
+
+private:
+    SectorGrid(int innerRadius, int ringWidth, QSize area);
+
+    std::array<Corners, 120 * 7> m_cells;
+};

@@ -207,10 +207,4 @@ private slots:
 
 VORTIGRAM_TEST_CLASS(DesktopIdentityTest);
 
-int main(int argc, char **argv)
-{
-    VortigramApplication app(argc, argv);
-    return testing_support::RunRegisteredTests(argc, argv);
-}
-
 #include "tst_application.moc"

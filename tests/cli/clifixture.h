@@ -1,9 +1,9 @@
 #pragma once
 
 #include "files/ledfile.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -68,18 +68,6 @@ inline QByteArray FromHexDump(const QByteArray &dump)
             bytes.append(QByteArray::fromHex(fields[i]));
     }
     return bytes;
-}
-
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A message whose rows hold dots of their own: each row's columns run

@@ -180,7 +180,7 @@ private slots:
         VirtualHidPlatform *bus = nullptr;
         CliContext context = Context(streams, &bus);
         const QString file = m_dir.filePath(QStringLiteral("one.led"));
-        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         QTimer::singleShot(200, [] { std::raise(SIGINT); });
         const int status =
             RunCli({"vortigram-cli", "send", "--simulate-fault", "silent", "--timeout", "60", file}, context);
@@ -219,7 +219,7 @@ private slots:
             return platform;
         };
         const QString file = m_dir.filePath(QStringLiteral("one.led"));
-        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         QStringList arguments{"vortigram-cli", "send", file};
         if (!device.isEmpty())
             arguments << QStringLiteral("--device") << device;
@@ -239,7 +239,7 @@ private slots:
         CliContext context = Context(streams, &bus);
         context.errIsTerminal = true;
         const QString file = m_dir.filePath(QStringLiteral("one.led"));
-        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         QCOMPARE(RunCli({"vortigram-cli", "send", "--simulate", file}, context), 0);
         const QByteArray err = streams.err.data();
         QVERIFY2(err.contains("\r[" + QByteArray(40, '#') + "] 32/32 reports\nSent 32 reports"), err.constData());

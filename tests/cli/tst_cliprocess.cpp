@@ -128,7 +128,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         const QString path = Path(QStringLiteral("send.led"));
-        QVERIFY(WriteFile(path, file));
+        QVERIFY(WriteAll(path, file));
         const QByteArray window = WindowImage(path);
         QVERIFY(window.size() >= kImageRecordSize);
 
@@ -169,7 +169,7 @@ private slots:
         if (bytes == "/")
             QVERIFY(QDir().mkpath(path));
         else if (bytes != "-")
-            QVERIFY(WriteFile(path, bytes));
+            QVERIFY(WriteAll(path, bytes));
         const QString windowSays = WindowRefusal(path);
         QVERIFY(!windowSays.isEmpty());
         for (const QString &command : {QStringLiteral("send"), QStringLiteral("show"), QStringLiteral("image"),
@@ -204,7 +204,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, said);
         const QString path = Path(QStringLiteral("fault.led"));
-        QVERIFY(WriteFile(path, FormatLedFile(PatternedMessage(true, 5, 5, {}))));
+        QVERIFY(WriteAll(path, FormatLedFile(PatternedMessage(true, 5, 5, {}))));
         const ProgramRun run = RunCliProgram({"send", "--simulate-fault", fault, "--timeout", "1", path});
         QVERIFY(run.exitedNormally);
         QCOMPARE(run.status, status);
@@ -222,7 +222,7 @@ private slots:
     {
         QFETCH(int, signalNumber);
         const QString path = Path(QStringLiteral("interrupt.led"));
-        QVERIFY(WriteFile(path, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
+        QVERIFY(WriteAll(path, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());
         process.start(QStringLiteral(VORTIGRAM_CLI_PATH), {"send", "--simulate-fault", "silent", "--timeout", "60", path});
@@ -299,7 +299,7 @@ private slots:
 
         // The same to standard output.
         const ProgramRun piped = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", "-"});
-        QCOMPARE(piped.out, ReadFile(path));
+        QCOMPARE(piped.out, ReadAll(path));
     }
 
     // A text over the limit is cut where the window's edit cuts it.
@@ -362,7 +362,7 @@ private slots:
         const QString older = Path(QStringLiteral("refused-old.led"));
         QFile::remove(fresh);
         const QByteArray before = FormatLedFile(PatternedMessage(true, 1, 1, {}));
-        QVERIFY(WriteFile(older, before));
+        QVERIFY(WriteAll(older, before));
         for (const QString &target : {fresh, older, QStringLiteral("-")}) {
             const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", target});
             QCOMPARE(run.status, 2);
@@ -370,7 +370,7 @@ private slots:
             QVERIFY2(run.errText().contains(said), run.err.constData());
         }
         QVERIFY(!QFileInfo::exists(fresh));
-        QCOMPARE(ReadFile(older), before);
+        QCOMPARE(ReadAll(older), before);
         QCOMPARE(QDir(m_dir.path()).entryList({"*.led.*", ".*.led*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -387,7 +387,7 @@ private slots:
         QFETCH(bool, ascii);
         const QString path = Path(QStringLiteral("show.led"));
         const LedFileContent content = PatternedMessage(true, 2, 3, {{1, 4, 2}});
-        QVERIFY(WriteFile(path, FormatLedFile(content)));
+        QVERIFY(WriteAll(path, FormatLedFile(content)));
         QStringList arguments{"show", path};
         if (ascii)
             arguments << QStringLiteral("--ascii");

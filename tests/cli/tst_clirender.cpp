@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, lit);
         const QString file = Path(QStringLiteral("rings.led"));
         LedFileContent content = PatternedMessage(true, 2, 2, {});
-        QVERIFY(WriteFile(file, FormatLedFile(content)));
+        QVERIFY(WriteAll(file, FormatLedFile(content)));
         const QImage picture = Render(file, options);
         QVERIFY(!picture.isNull());
         const int size = options.contains(QStringLiteral("--size")) ? options.last().toInt() : 160;
@@ -146,7 +146,7 @@ private slots:
         QFETCH(int, open);
         QFETCH(int, tick);
         const QString file = Path(QStringLiteral("opened.led"));
-        QVERIFY(WriteFile(file, FormatLedFile(PatternedMessage(true, 2, 2, {{open, 0, 0}}))));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 2, 2, {{open, 0, 0}}))));
         const QImage standing = Render(file, {});
         QVERIFY(!standing.isNull());
         QCOMPARE(standing, Render(file, {"--frame", QString::number(tick)}));
@@ -175,7 +175,7 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(int, frames);
         const QString file = Path(QStringLiteral("full.led"));
-        QVERIFY(WriteFile(file, FormatLedFile(FullRow())));
+        QVERIFY(WriteAll(file, FormatLedFile(FullRow())));
         const QString out = Path(QStringLiteral("show.gif"));
         const ProgramRun run = RunCliProgram(QStringList{"render", file, "-o", out} + options);
         QCOMPARE(run.status, 0);

@@ -1,7 +1,10 @@
 #include "editor/polargrid.h"
 #include "support/testregistry.h"
 
+#include "preview/fangeometry.h"
+
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -116,6 +119,38 @@ private slots:
         QCOMPARE(image.pixelColor(CellCentre(75, 3)), QColor(Qt::red));
         QCOMPARE(image.pixelColor(CellCentre(76, 3)), QColor(Qt::white));
         QCOMPARE(image.pixelColor(CellCentre(75, 4)), QColor(Qt::white));
+    }
+
+    // The editor draws its picture from the grid worked out once; the
+    // pixels are those of its geometry drawn the plain way, cell by cell.
+    void framesMatchTheReferenceGeometry()
+    {
+        RowBitmap buffer;
+        for (int k = 0; k < kColumnCount; ++k)
+            buffer[static_cast<size_t>(k)] = static_cast<quint8>((k * 53 + 7) % 128);
+        QImage reference(kWidth, kWidth, QImage::Format_RGB32);
+        {
+            QPainter painter(&reference);
+            painter.fillRect(reference.rect(), Qt::white);
+            painter.setPen(QPen(Qt::black, 0));
+            painter.setBrush(Qt::white);
+            for (int j = 1; j <= 8; ++j)
+                painter.drawEllipse(QRect(QPoint(15 * j, 15 * j), QPoint(kWidth - 15 * j - 1, kWidth - 15 * j - 1)));
+            painter.setBrush(Qt::red);
+            const QSize area(kWidth, kWidth);
+            for (int k = 0; k < kColumnCount; ++k) {
+                painter.drawLine(SpokePoint(k, 130, area), SpokePoint(k, 235, area));
+                for (int led = 0; led < 7; ++led) {
+                    if (buffer[static_cast<size_t>(k)] & (1u << led)) {
+                        const auto corners = SectorCorners(k, 130 + 15 * led, 145 + 15 * led, area);
+                        painter.drawPolygon(corners.data(), 4);
+                    }
+                }
+            }
+        }
+        QImage frame(kWidth, kWidth, QImage::Format_RGB32);
+        DrawEditor(frame, buffer);
+        QCOMPARE(frame, reference);
     }
 
     void gridIsBlackOnWhite()

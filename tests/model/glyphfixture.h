@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/glyphfile.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,8 +36,3 @@ inline QByteArray FixtureGlyphFile()
     return bytes;
 }
 
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}

@@ -77,7 +77,7 @@ private slots:
     {
         QFETCH(int, record);
         const QString path = Path("full.bin");
-        QVERIFY(WriteFile(path, FixtureGlyphFile()));
+        QVERIFY(WriteAll(path, FixtureGlyphFile()));
         ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led = Sentinel();
@@ -128,7 +128,7 @@ private slots:
         for (int i = 0; i < fileSize; ++i)
             bytes.append(i % 2 == 0 ? '\xFF' : '\x00'); // every word 0x00FF: all seven dots
         const QString path = Path("short.bin");
-        QVERIFY(WriteFile(path, bytes));
+        QVERIFY(WriteAll(path, bytes));
         ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led = Sentinel();
@@ -142,7 +142,7 @@ private slots:
     void eachReadOpensTheFileAgain()
     {
         const QString path = Path("replaced.bin");
-        QVERIFY(WriteFile(path, FixtureGlyphFile()));
+        QVERIFY(WriteAll(path, FixtureGlyphFile()));
         ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, path);
         LEDData led;
@@ -179,7 +179,7 @@ private:
     static QByteArray AllDotsFile() { return QByteArray(1054, '\x7F'); }
     static bool Put(const QString &path, const QByteArray &bytes)
     {
-        return QDir().mkpath(QFileInfo(path).path()) && WriteFile(path, bytes);
+        return QDir().mkpath(QFileInfo(path).path()) && WriteAll(path, bytes);
     }
     static quint8 ColumnFrom(Place place, int column)
     {

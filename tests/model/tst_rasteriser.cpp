@@ -51,7 +51,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_glyphPath = m_dir.filePath(QStringLiteral("ASCII57.bin"));
-        QVERIFY(WriteFile(m_glyphPath, FixtureGlyphFile()));
+        QVERIFY(WriteAll(m_glyphPath, FixtureGlyphFile()));
     }
 
     void reverseDots_data()

@@ -3,6 +3,7 @@
 #include "support/testregistry.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using Corners = std::array<QPoint, 4>;
@@ -30,13 +31,69 @@ int CountPixels(const QImage &image, const QColor &colour)
     return count;
 }
 
+// The fan as its geometry describes it, drawn the plain way: every lit LED
+// a red quadrilateral of the corners SectorCorners gives, on grey.
+QImage ReferenceFrame(const RowBitmap &display, QImage::Format format)
+{
+    QImage image(160, 160, format);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), kGrey);
+    painter.setPen(QPen(kRed, 0));
+    painter.setBrush(kRed);
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (int led = 0; led < 7; ++led) {
+            if (display[static_cast<size_t>(k)] & (1u << led)) {
+                const auto corners = SectorCorners(k, 43 + 3 * led, 46 + 3 * led, image.size());
+                painter.drawPolygon(corners.data(), 4);
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowBitmap)
 
 class FanGeometryTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // However a frame is put together, its pixels are those of the
+    // reference geometry, on every kind of picture it is drawn on.
+    void framesMatchTheReferenceGeometry_data()
+    {
+        QTest::addColumn<RowBitmap>("display");
+        QTest::addColumn<int>("format");
+        RowBitmap all;
+        all.fill(0x7F);
+        RowBitmap alternate;
+        for (int k = 0; k < kColumnCount; ++k)
+            alternate[static_cast<size_t>(k)] = static_cast<quint8>(k % 2 ? 0x55 : 0x2A);
+        RowBitmap scattered;
+        for (int k = 0; k < kColumnCount; ++k)
+            scattered[static_cast<size_t>(k)] = static_cast<quint8>((k * 37 + 11) % 256);
+        for (const auto &[name, format] : {std::pair{"RGB32", QImage::Format_RGB32},
+                                           std::pair{"ARGB32 premultiplied", QImage::Format_ARGB32_Premultiplied},
+                                           std::pair{"RGB888", QImage::Format_RGB888}}) {
+            QTest::addRow("all lit, %s", name) << all << int(format);
+            QTest::addRow("alternating, %s", name) << alternate << int(format);
+            QTest::addRow("scattered, %s", name) << scattered << int(format);
+        }
+    }
+    void framesMatchTheReferenceGeometry()
+    {
+        QFETCH(RowBitmap, display);
+        QFETCH(int, format);
+        const auto imageFormat = static_cast<QImage::Format>(format);
+        QImage frame(160, 160, imageFormat);
+        frame.fill(Qt::blue);
+        DrawFan(frame, RowBitmap{}); // a frame before must leave nothing behind
+        DrawFan(frame, display);
+        QCOMPARE(frame, ReferenceFrame(display, imageFormat));
+    }
+
     void ledCorners_data()
     {
         QTest::addColumn<int>("column");

@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "windowfixture.h"
 
@@ -22,17 +23,6 @@ namespace {
 
 const QString kAskToSave = QStringLiteral("You want to save the data?");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Makes a folder take no new files (root is not stopped by permissions,
 // so it gets the immutable attribute); the way back, or empty when this
@@ -75,10 +65,7 @@ private:
 
 int Questions(const ScriptedPrompts &prompts, const QString &text)
 {
-    int count = 0;
-    for (const ScriptedPrompts::Prompt &prompt : prompts.shown)
-        count += prompt.kind == ScriptedPrompts::Kind::YesNo && prompt.text == text;
-    return count;
+    return prompts.count(ScriptedPrompts::Kind::YesNo, text);
 }
 
 // Everything of a window a failed open must leave alone.

@@ -3,6 +3,8 @@
 #include "model/userprompts.h"
 
 #include <QList>
+
+#include <algorithm>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,14 @@ public:
                 texts.append(prompt.text);
         }
         return texts;
+    }
+
+    // How many times a prompt of this kind and text was shown.
+    int count(Kind kind, const QString &text) const
+    {
+        return static_cast<int>(std::count_if(shown.begin(), shown.end(), [&](const Prompt &prompt) {
+            return prompt.kind == kind && prompt.text == text;
+        }));
     }
 
     QList<Prompt> shown;

@@ -60,10 +60,4 @@ private slots:
 
 VORTIGRAM_TEST_CLASS(InstallTreeTest);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    return testing_support::RunRegisteredTests(argc, argv);
-}
-
 #include "tst_installtree.moc"

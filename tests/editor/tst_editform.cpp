@@ -1,29 +1,33 @@
+#include "support/scriptedprompts.h"
 #include "support/testregistry.h"
-#include "windowfixture.h"
 
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
+// The picture editor on its own: handed a row, it hands back what became
+// of it. What the window does with that is tested with the window.
+
 namespace {
 
 const QString kChangedQuestion = QStringLiteral("Data has been changed, the need to save?");
+const QPoint kColumn1Led1(262, 402);
+const QPoint kTopLed6(244, 22);
 
-struct EditorFixture : WindowFixture
+using Outcome = TEditForm::Outcome;
+
+struct EditorFixture
 {
-    EditorFixture()
-        : editor(*form.EditForm)
-    {
-    }
-
-    // Opens the editor on the current row and runs `inside` while it is
-    // shown modally; the editor is closed afterwards if `inside` left it open.
+    // Opens the editor on row and runs `inside` while it is shown modally;
+    // the editor is closed afterwards if `inside` left it open.
     void WhileOpen(const std::function<void()> &inside)
     {
         bool ran = false;
@@ -33,7 +37,7 @@ struct EditorFixture : WindowFixture
             if (editor.isVisible())
                 editor.reject();
         });
-        form.BtnEditor->click();
+        result = editor.Edit(row);
         QVERIFY(ran);
     }
 
@@ -46,19 +50,13 @@ struct EditorFixture : WindowFixture
         Release(at);
     }
 
-    TEditForm &editor;
+    int Asked() const { return prompts.count(ScriptedPrompts::Kind::OkCancel, kChangedQuestion); }
+
+    ScriptedPrompts prompts;
+    TEditForm editor{prompts};
+    RowBitmap row{}; // handed to the editor, in stored order
+    TEditForm::Result result;
 };
-
-int Asked(const ScriptedPrompts &prompts)
-{
-    int count = 0;
-    for (const ScriptedPrompts::Prompt &prompt : prompts.shown)
-        count += prompt.kind == ScriptedPrompts::Kind::OkCancel && prompt.text == kChangedQuestion;
-    return count;
-}
-
-const QPoint kColumn1Led1(262, 402);
-const QPoint kTopLed6(244, 22);
 
 } // namespace
 
@@ -96,42 +94,16 @@ private slots:
         QVERIFY(e.AngleRBs[0]->isChecked());
     }
 
-    void opensTheCurrentRowReversed()
+    void opensTheRowReversedAndModal()
     {
         EditorFixture w;
-        w.edit(0)->setText(QStringLiteral("A"));
-        w.edit(1)->setText(QStringLiteral("B"));
-        QTest::mouseClick(w.edit(0), Qt::LeftButton);
+        w.row[0] = 0x01;
+        w.row[119] = 0x40;
         w.WhileOpen([&] {
             QVERIFY(w.editor.isModal());
-            QCOMPARE(w.form.WorkRow, 0);
-            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
+            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.row));
             QCOMPARE(w.editor.MainImage->image().pixelColor(0, 0), QColor(Qt::white));
         });
-    }
-
-    // In Cn mode a text is never rendered on a change: the editor renders
-    // it when it opens on an empty row, and the dots stay on Cancel.
-    void rendersAnUnrenderedTextRowFirst()
-    {
-        EditorFixture w;
-        w.form.SetCnMode();
-        w.edit(0)->setText(QStringLiteral("Hi") + Pictogram(1));
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
-        w.WhileOpen([&] { w.editor.CancelBtn->click(); });
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("Hi\x01"));
-        QCOMPARE(Asked(w.prompts), 0);
-    }
-
-    void longCnTextIsClippedToTheRow()
-    {
-        EditorFixture w;
-        w.form.SetCnMode();
-        w.edit(0)->setText(QString(30, QLatin1Char('W')));
-        w.WhileOpen([&] {});
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered(QByteArray(30, 'W')));
-        for (int r = 1; r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
     }
 
     void mouseLightsDarkensAndPaints()
@@ -169,13 +141,14 @@ private slots:
             QCOMPARE(w.editor.editBuffer(), before);
             w.editor.OkBtn->click();
         });
-        QCOMPARE(w.set().RowBitmaps[0][119 - 1], 0x02);
+        QCOMPARE(w.result.outcome, Outcome::Stored);
+        QCOMPARE(w.result.row[119 - 1], 0x02);
     }
 
     void anglesTurnTheStoredPicture()
     {
         EditorFixture w;
-        w.set().RowBitmaps[0][119 - 60] = 0x40; // a dot at the top
+        w.row[119 - 60] = 0x40; // a dot at the top
         w.WhileOpen([&] {
             w.Click(kColumn1Led1); // drawn but not stored: an angle discards it
             w.editor.AngleRBs[1]->click();
@@ -183,7 +156,7 @@ private slots:
             QCOMPARE(w.editor.editBuffer()[60], 0x00);
             QCOMPARE(w.editor.editBuffer()[1], 0x00);
             w.editor.AngleRBs[0]->click();
-            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
+            QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.row));
             w.editor.AngleRBs[2]->click();
         });
         // The choice is kept for the next opening, the picture is not.
@@ -218,43 +191,23 @@ private slots:
             QCOMPARE(w.editor.editBuffer()[60], 0x40);
             w.editor.OkBtn->click();
         });
-        QCOMPARE(w.set().RowBitmaps[0][119 - 60], 0x40);
+        QCOMPARE(w.result.outcome, Outcome::Stored);
+        QCOMPARE(w.result.row[119 - 60], 0x40);
     }
 
-    void okOnADarkPictureEnablesNothing()
+    // Ok stores the picture lit or dark: a row whose only dot was clicked
+    // off comes back empty.
+    void okStoresEvenADarkPicture()
     {
         EditorFixture w;
-        w.WhileOpen([&] { w.editor.OkBtn->click(); });
-        QVERIFY(!w.rowEnabled(1));
-        QCOMPARE(w.set().RowsInUse, 0);
-        QVERIFY(!w.set().Modified);
-    }
-
-    void okOnTheLastRowCountsEightRows()
-    {
-        EditorFixture w;
-        for (int r = 0; r < 7; ++r)
-            w.form.Row(r + 1).setEnabled(true);
-        w.form.CurrentRow = 7;
+        w.row[119 - 60] = 0x40;
         w.WhileOpen([&] {
             w.Click(kTopLed6);
             w.editor.OkBtn->click();
         });
-        QCOMPARE(w.set().RowsInUse, 8);
-        QCOMPARE(w.set().RowBitmaps[7][119 - 60], 0x40);
-    }
-
-    void okWithADotOpensTheNextRow()
-    {
-        EditorFixture w;
-        w.WhileOpen([&] {
-            w.Click(kTopLed6);
-            w.editor.OkBtn->click();
-        });
-        QVERIFY(w.rowEnabled(1));
-        QVERIFY(!w.rowEnabled(2));
-        QCOMPARE(w.set().RowsInUse, 1);
-        QVERIFY(!w.set().Modified);
+        QCOMPARE(w.result.outcome, Outcome::Stored);
+        QVERIFY(IsEmptyRow(w.result.row));
+        QVERIFY(w.prompts.shown.isEmpty());
     }
 
     void cancelWithoutChangesAsksNothing()
@@ -262,13 +215,14 @@ private slots:
         EditorFixture w;
         w.WhileOpen([&] { w.editor.CancelBtn->click(); });
         QVERIFY(w.prompts.shown.isEmpty());
+        QCOMPARE(w.result.outcome, Outcome::Discarded);
     }
 
     void cancelAfterAChange_data()
     {
         QTest::addColumn<bool>("keep");
-        QTest::newRow("Cancel in the box: nothing stored") << false;
-        QTest::newRow("OK in the box: stored, nothing opened") << true;
+        QTest::newRow("Cancel in the box: nothing kept") << false;
+        QTest::newRow("OK in the box: kept") << true;
     }
     void cancelAfterAChange()
     {
@@ -279,14 +233,14 @@ private slots:
             w.Click(kTopLed6);
             w.editor.CancelBtn->click();
         });
-        QCOMPARE(Asked(w.prompts), 1);
+        QCOMPARE(w.Asked(), 1);
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("Data archiving"));
-        QCOMPARE(w.set().RowBitmaps[0][119 - 60], keep ? 0x40 : 0x00);
-        QVERIFY(!w.rowEnabled(1));
-        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.result.outcome, keep ? Outcome::KeptOnCancel : Outcome::Discarded);
+        if (keep)
+            QCOMPARE(w.result.row[119 - 60], 0x40);
     }
 
-    void closeBoxStoresAndAsksNothing()
+    void closeBoxKeepsNothingAndAsksNothing()
     {
         EditorFixture w;
         w.WhileOpen([&] {
@@ -294,36 +248,7 @@ private slots:
             w.editor.close();
         });
         QVERIFY(w.prompts.shown.isEmpty());
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
-    }
-
-    void retypingADrawnRowShowsTheTextAgain()
-    {
-        EditorFixture w;
-        w.edit(0)->setText(QStringLiteral("AB"));
-        w.WhileOpen([&] {
-            w.Click(kTopLed6);
-            w.Click(kColumn1Led1);
-            w.editor.OkBtn->click();
-        });
-        QVERIFY(w.set().RowBitmaps[0] != w.rendered("AB"));
-        w.edit(0)->setFocus();
-        w.edit(0)->end(false);
-        QTest::keyClicks(w.edit(0), QStringLiteral("C"));
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("ABC"));
-    }
-
-    void previewPlaysOnBehindTheEditor()
-    {
-        EditorFixture w;
-        w.edit(0)->setText(QStringLiteral("W"));
-        w.form.BtnStartClick();
-        w.WhileOpen([&] {
-            const int tick = w.form.previewState().PreviewTick;
-            QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick > tick + 2, 2000);
-        });
-        QVERIFY(w.form.DisplayTimer->isActive());
-        w.form.BtnStopClick();
+        QCOMPARE(w.result.outcome, Outcome::Discarded);
     }
 };
 

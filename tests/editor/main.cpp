@@ -1,9 +1,0 @@
-#include "support/testregistry.h"
-
-#include <QGuiApplication>
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    return testing_support::RunRegisteredTests(argc, argv);
-}
