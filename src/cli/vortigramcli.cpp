@@ -333,7 +333,7 @@ QList<FanListing> ListFans(HidPlatform &platform)
 
 QString AccessAdvice()
 {
-    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kUdevRuleCommand);
+    return FanAccessAdvice();
 }
 
 int Commands::list()

@@ -4,7 +4,24 @@
 #include "device/readerthread.h"
 #include "model/userprompts.h"
 
+#include <QFileInfo>
+
 namespace {
+
+// Where udev reads rules from: the administrator's folder, then the
+// system's, where a package puts them.
+const char *const kRuleFolders[] = {"/etc/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
+const QString kRuleName = QStringLiteral("70-vortigram.rules");
+const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
+
+bool RuleInstalled()
+{
+    for (const char *folder : kRuleFolders) {
+        if (QFileInfo::exists(QLatin1String(folder) + QLatin1Char('/') + kRuleName))
+            return true;
+    }
+    return false;
+}
 
 const QString kWriterCaption = QStringLiteral("Tramonvale");
 
@@ -49,8 +66,7 @@ bool FanLink::FindFan()
             m_searchProblem = error.isEmpty() ? QStringLiteral("it could not be opened") : error;
             // Listed but not ours to open: say what to do, once.
             if (denied && m_accessAdvice.isEmpty()) {
-                m_accessAdvice = QStringLiteral("No access to the fan: run %1, then plug it in again.")
-                                     .arg(kUdevRuleCommand);
+                m_accessAdvice = FanAccessAdvice();
                 emit accessProblem(m_accessAdvice);
             }
             return false;
@@ -147,4 +163,22 @@ void FanLink::StopReader()
     m_reader->requestInterruption();
     m_reader->wait();
     m_reader.reset();
+}
+
+QString FanAccessAdvice()
+{
+    if (RuleInstalled())
+        return QStringLiteral("No access to the fan: unplug it and plug it in again.");
+    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kInstallRuleCommand);
+}
+
+QString FanAccessExplanation()
+{
+    const QString why = QStringLiteral("The fan is plugged in, but Linux lets only root open it. The udev "
+                                       "rule %1 gives the user at the machine access")
+                            .arg(kRuleName);
+    if (RuleInstalled())
+        return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
+                                    "user logged in at the machine itself.");
+    return why + QStringLiteral("; %1 installs it.").arg(kInstallRuleCommand);
 }

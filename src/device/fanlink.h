@@ -97,5 +97,10 @@ private:
     std::chrono::milliseconds m_writeLimit = kWriteLimit;
 };
 
-// The command that lets logged-in users open the fan, for the advice.
-inline const QString kUdevRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
+// What a user whose fan is listed but may not be opened can do about it.
+// Installed, the program came with the udev rule that lets the user at the
+// machine open the fan, and the fan only has to be plugged in again; run
+// from a build, the rule is installed from the source tree.
+QString FanAccessAdvice();
+// Why, for those who ask (a tooltip).
+QString FanAccessExplanation();

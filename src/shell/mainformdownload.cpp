@@ -13,12 +13,7 @@ void TMainForm::StartLink()
     connect(&m_link, &FanLink::stateShown, USBStatusPanels[1], &QLabel::setText);
     connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
         USBStatusPanels[0]->setText(advice);
-        USBStatusPanels[0]->setToolTip(
-            advice.isEmpty() ? QString()
-                             : QStringLiteral("The fan is plugged in, but Linux lets only root open it. "
-                                              "The udev rule 70-vortigram.rules gives the user at the "
-                                              "machine access; %1 installs it.")
-                                   .arg(kUdevRuleCommand));
+        USBStatusPanels[0]->setToolTip(advice.isEmpty() ? QString() : FanAccessExplanation());
     });
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.

@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("silent") << "silent" << 5 << "no answer to report 1 of 96 within 1 s";
         QTest::newRow("stops after ten") << "stall" << 5 << "no answer to report 11 of 96";
         QTest::newRow("pulled out") << "unplug" << 5 << "The fan went away after report 20 of 96.";
-        QTest::newRow("no access") << "denied" << 4 << "install-udev-rule";
+        QTest::newRow("no access") << "denied" << 4 << FanAccessAdvice();
         QTest::newRow("no fan") << "absent" << 3 << "No fan is attached.";
     }
     void faultsEndTheDownload()
@@ -422,7 +422,8 @@ private slots:
         QTest::newRow("a fan") << "" << 0 << R"([{"access":true,"path":"simulated-fan"}])";
         QTest::newRow("no access")
             << "denied" << 0
-            << R"([{"access":false,"advice":"No access to the fan: run sudo tools/install-udev-rule, then plug it in again.","path":"simulated-fan"}])";
+            << QStringLiteral("[{\"access\":false,\"advice\":\"%1\",\"path\":\"simulated-fan\"}]")
+                   .arg(FanAccessAdvice());
         QTest::newRow("no fan") << "absent" << 3 << "[]";
     }
     void listTheFans()

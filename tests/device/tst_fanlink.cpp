@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!f.link.OpenFan());
         QVERIFY(!f.link.Connected());
         QCOMPARE(f.advice.size(), 1);
-        QVERIFY(f.advice[0][0].toString().contains(kUdevRuleCommand));
+        QCOMPARE(f.advice[0][0].toString(), FanAccessAdvice());
         QVERIFY(!f.link.FindFan());
         QCOMPARE(f.advice.size(), 1);
 

@@ -280,7 +280,7 @@ private slots:
             listed = listed || (device.vendorId == kFanVendorId && device.productId == kFanProductId);
         QVERIFY(listed);
         QCOMPARE(w.linkState(), kDisconnected);
-        QVERIFY2(w.form.USBStatusPanels[0]->text().contains(kUdevRuleCommand),
+        QVERIFY2(w.form.USBStatusPanels[0]->text() == FanAccessAdvice(),
                  qPrintable(w.form.USBStatusPanels[0]->text()));
         w.form.BtnSend->click();
         QVERIFY(!w.form.USBTimer->isActive());

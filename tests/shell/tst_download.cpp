@@ -74,7 +74,7 @@ private slots:
     {
         WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p)->setAccessDenied(true); });
         QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
-        QVERIFY(w.form.USBStatusPanels[0]->text().contains(QStringLiteral("sudo tools/install-udev-rule")));
+        QCOMPARE(w.form.USBStatusPanels[0]->text(), FanAccessAdvice());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
