@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,7 @@ struct Options
 {
     std::string device = "/dev/hidg0";
     std::string record;
+    std::string times;
     std::string udc;
     bool silent = false;
     int answerLimit = -1;
@@ -33,9 +36,12 @@ struct Options
 [[noreturn]] void Usage(const char *program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--device NODE] [--record FILE] [--silent] [--answer-only N]\n"
-                 "          [--delay MS] [--unplug-after N --udc FILE] [--stop-reading-after N]\n"
+                 "usage: %s [--device NODE] [--record FILE] [--times FILE] [--silent]\n"
+                 "          [--answer-only N] [--delay MS]"
+                 " [--unplug-after N --udc FILE] [--stop-reading-after N]\n"
                  "  --record FILE          append the data bytes of every report received to FILE\n"
+                 "  --times FILE           append a line to FILE for every report received: the\n"
+                 "                         milliseconds since the first one arrived\n"
                  "  --silent               answer nothing\n"
                  "  --answer-only N        answer the first N reports, then nothing\n"
                  "  --delay MS             answer each report MS milliseconds late\n"
@@ -70,6 +76,8 @@ Options Parse(int argc, char **argv)
             options.device = value();
         else if (arg == "--record")
             options.record = value();
+        else if (arg == "--times")
+            options.times = value();
         else if (arg == "--udc")
             options.udc = value();
         else if (arg == "--silent")
@@ -130,13 +138,20 @@ int main(int argc, char **argv)
         return 1;
     }
     int record = -1;
-    if (!options.record.empty()) {
-        record = ::open(options.record.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (record < 0) {
-            std::fprintf(stderr, "gadget-fan: %s: %s\n", options.record.c_str(), std::strerror(errno));
+    int times = -1;
+    for (auto [path, fd] : {std::pair{&options.record, &record}, std::pair{&options.times, &times}}) {
+        if (path->empty())
+            continue;
+        *fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (*fd < 0) {
+            std::fprintf(stderr, "gadget-fan: %s: %s\n", path->c_str(), std::strerror(errno));
             return 1;
         }
     }
+    // The time a download takes as the fan sees it, from its first report
+    // to its last: the same measure whoever sends, without the sender's
+    // start-up. A line a report, as this process ends by being killed.
+    std::optional<std::chrono::steady_clock::time_point> first;
     std::fprintf(stderr, "gadget-fan: serving %s\n", options.device.c_str());
 
     for (;;) {
@@ -159,6 +174,15 @@ int main(int argc, char **argv)
             continue;
         if (record >= 0 && !WriteAll(record, buffer, static_cast<std::size_t>(got)))
             std::fprintf(stderr, "gadget-fan: cannot record: %s\n", std::strerror(errno));
+        if (times >= 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!first)
+                first = now;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - *first).count();
+            const std::string line = std::to_string(ms) + '\n';
+            if (!WriteAll(times, reinterpret_cast<const unsigned char *>(line.data()), line.size()))
+                std::fprintf(stderr, "gadget-fan: cannot note the time: %s\n", std::strerror(errno));
+        }
         FanFirmware::Data report{};
         std::copy_n(buffer, std::min<std::size_t>(static_cast<std::size_t>(got), report.size()), report.begin());
         const auto answer = firmware.receive(report, FanFirmware::Clock::now());
