@@ -101,8 +101,7 @@ void CliDownload::handle(DownloadTransfer::Step step)
         }
         // The last report's answer is not awaited: once everything is out,
         // the engine is done at its next look.
-        if (m_transfer.phase() != DownloadTransfer::Phase::Sending
-            || m_transfer.reportsSent() < m_transfer.reportCount())
+        if (m_transfer.phase() != DownloadTransfer::Phase::Sending || !m_transfer.allSent())
             return;
         step = m_transfer.Advance(m_link.InputReport().snapshot());
     }
@@ -131,12 +130,8 @@ bool CliDownload::write(const Report &report)
 
 bool CliDownload::fanPresent() const
 {
-    for (const HidDeviceInfo &device : m_platform.enumerate()) {
-        if (device.vendorId == kFanVendorId && device.productId == kFanProductId
-            && (m_options.devicePath.isEmpty() || device.path == m_options.devicePath))
-            return true;
-    }
-    return false;
+    const QStringList fans = ListFanPaths(m_platform);
+    return m_options.devicePath.isEmpty() ? !fans.isEmpty() : fans.contains(m_options.devicePath);
 }
 
 void CliDownload::answerArrived()

@@ -6,6 +6,7 @@
 #include "cli/fanrender.h"
 #include "cli/simulatedbus.h"
 #include "device/downloadimage.h"
+#include "device/fanlink.h"
 #include "device/hidplatform.h"
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
@@ -319,21 +320,14 @@ struct FanListing
 QList<FanListing> ListFans(HidPlatform &platform)
 {
     QList<FanListing> fans;
-    for (const HidDeviceInfo &device : platform.enumerate()) {
-        if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
-            continue;
+    for (const QString &path : ListFanPaths(platform)) {
         QString error;
         bool denied = false;
-        const bool readable = platform.open(device.path, HidAccess::Read, &error, &denied) != nullptr;
-        const bool writable = readable && platform.open(device.path, HidAccess::Write, &error, &denied) != nullptr;
-        fans.append({device.path, readable && writable});
+        const bool readable = platform.open(path, HidAccess::Read, &error, &denied) != nullptr;
+        const bool writable = readable && platform.open(path, HidAccess::Write, &error, &denied) != nullptr;
+        fans.append({path, readable && writable});
     }
     return fans;
-}
-
-QString AccessAdvice()
-{
-    return FanAccessAdvice();
 }
 
 int Commands::list()
@@ -357,14 +351,14 @@ int Commands::list()
         for (const FanListing &fan : fans) {
             QJsonObject entry{{QStringLiteral("path"), fan.path}, {QStringLiteral("access"), fan.access}};
             if (!fan.access)
-                entry.insert(QStringLiteral("advice"), AccessAdvice());
+                entry.insert(QStringLiteral("advice"), FanAccessAdvice());
             array.append(entry);
         }
         m_context.out->write(QJsonDocument(array).toJson(QJsonDocument::Indented));
     } else {
         for (const FanListing &fan : fans)
             print(fan.access ? QStringLiteral("%1  ready").arg(fan.path)
-                             : QStringLiteral("%1  no access: %2").arg(fan.path, AccessAdvice()));
+                             : QStringLiteral("%1  no access: %2").arg(fan.path, FanAccessAdvice()));
     }
     if (fans.isEmpty())
         return fail(kExitNoFan, QStringLiteral("No fan is attached."));
@@ -660,12 +654,8 @@ int Commands::watch()
         return usageError(QStringLiteral("watch takes no arguments."));
     const std::unique_ptr<HidPlatform> hid = m_context.makePlatform();
     const auto fanPaths = [&hid] {
-        std::set<QString> paths;
-        for (const HidDeviceInfo &device : hid->enumerate()) {
-            if (device.vendorId == kFanVendorId && device.productId == kFanProductId)
-                paths.insert(device.path);
-        }
-        return paths;
+        const QStringList paths = ListFanPaths(*hid);
+        return std::set<QString>(paths.cbegin(), paths.cend());
     };
     std::set<QString> known = fanPaths();
     for (const QString &path : known)

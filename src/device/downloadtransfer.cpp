@@ -36,13 +36,13 @@ DownloadTransfer::Step DownloadTransfer::Advance(const Report &answer)
         if (answer[1] != kDownloadAccepted)
             return {Action::Wait, {}};
         m_phase = Phase::Sending;
-        if (m_sent >= reportCount() * kReportDataSize)
+        if (allSent())
             return {Action::Wait, {}};
         return SendNext();
     case Phase::Sending:
         break;
     }
-    if (m_sent >= reportCount() * kReportDataSize) {
+    if (allSent()) {
         m_phase = Phase::Finished;
         return {Action::Done, {}};
     }

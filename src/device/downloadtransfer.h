@@ -50,6 +50,8 @@ public:
     int sentBytes() const { return m_sent; }
     int reportsSent() const { return m_sent / kReportDataSize; }
     int reportCount() const { return static_cast<int>(m_image.size() / kReportDataSize); }
+    // Every report of the image has gone out.
+    bool allSent() const { return reportsSent() >= reportCount(); }
     const Report &lastSent() const { return m_last; }
 
 private:

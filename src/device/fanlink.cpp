@@ -49,19 +49,17 @@ bool FanLink::FindFan()
 {
     CloseChannels();
     m_searchProblem.clear();
-    for (const HidDeviceInfo &device : m_platform.enumerate()) {
-        if (device.vendorId != kFanVendorId || device.productId != kFanProductId)
-            continue;
-        if (!m_wantedPath.isEmpty() && device.path != m_wantedPath)
+    for (const QString &path : ListFanPaths(m_platform)) {
+        if (!m_wantedPath.isEmpty() && path != m_wantedPath)
             continue;
         // The first fan found is the one used, even when a second is attached.
-        m_devicePath = device.path;
+        m_devicePath = path;
         QString error;
         bool denied = false;
-        std::unique_ptr<HidChannel> reader = m_platform.open(device.path, HidAccess::Read, &error, &denied);
+        std::unique_ptr<HidChannel> reader = m_platform.open(path, HidAccess::Read, &error, &denied);
         std::unique_ptr<HidChannel> writer;
         if (reader)
-            writer = m_platform.open(device.path, HidAccess::Write, &error, &denied);
+            writer = m_platform.open(path, HidAccess::Write, &error, &denied);
         if (!reader || !writer) {
             m_searchProblem = error.isEmpty() ? QStringLiteral("it could not be opened") : error;
             // Listed but not ours to open: say what to do, once.
@@ -163,6 +161,16 @@ void FanLink::StopReader()
     m_reader->requestInterruption();
     m_reader->wait();
     m_reader.reset();
+}
+
+QStringList ListFanPaths(HidPlatform &platform)
+{
+    QStringList paths;
+    for (const HidDeviceInfo &device : platform.enumerate()) {
+        if (device.vendorId == kFanVendorId && device.productId == kFanProductId)
+            paths.append(device.path);
+    }
+    return paths;
 }
 
 QString FanAccessAdvice()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -96,6 +97,9 @@ private:
     int m_outputReportLength = 0;
     std::chrono::milliseconds m_writeLimit = kWriteLimit;
 };
+
+// The HID paths of the attached fans, in the order the system lists them.
+QStringList ListFanPaths(HidPlatform &platform);
 
 // What a user whose fan is listed but may not be opened can do about it.
 // Installed, the program came with the udev rule that lets the user at the

@@ -37,6 +37,25 @@ LedLoadResult Refused(const QString &message)
     return result;
 }
 
+// A failure as the system words it, with the file it concerns.
+QString PathError(const QString &path, const QString &error)
+{
+    return QStringLiteral("%1: %2").arg(path, error);
+}
+
+// The rest of a read once the file is open and known to be regular and
+// small enough: it may have grown since, so no more than one byte past the
+// limit is taken.
+LedLoadResult ReadOpenFile(QFile &file, const QString &path, QByteArray &bytes)
+{
+    bytes = file.read(kLedFileSizeLimit + 1);
+    if (bytes.size() > kLedFileSizeLimit)
+        return Refused(TooLarge(path));
+    LedLoadResult ok;
+    ok.status = LedLoadResult::Status::Loaded;
+    return ok;
+}
+
 #ifdef Q_OS_UNIX
 // Reads a regular file without ever blocking on what stands at path: the
 // open does not wait (O_NONBLOCK), and what it opened is checked before a
@@ -46,24 +65,19 @@ LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return Refused(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Refused(PathError(path, QString::fromLocal8Bit(std::strerror(errno))));
     const auto closer = qScopeGuard([fd] { ::close(fd); });
     struct stat info{};
     if (::fstat(fd, &info) != 0)
-        return Refused(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Refused(PathError(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(info.st_mode))
         return Refused(NotAMessageFile(path, QStringLiteral("it is not a regular file")));
     if (info.st_size > kLedFileSizeLimit)
         return Refused(TooLarge(path));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly))
-        return Refused(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    bytes = file.read(kLedFileSizeLimit + 1); // it may have grown since
-    if (bytes.size() > kLedFileSizeLimit)
-        return Refused(TooLarge(path));
-    LedLoadResult ok;
-    ok.status = LedLoadResult::Status::Loaded;
-    return ok;
+        return Refused(PathError(path, file.errorString()));
+    return ReadOpenFile(file, path, bytes);
 }
 #else
 LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
@@ -75,20 +89,10 @@ LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
         return Refused(TooLarge(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    bytes = file.read(kLedFileSizeLimit + 1);
-    if (bytes.size() > kLedFileSizeLimit)
-        return Refused(TooLarge(path));
-    LedLoadResult ok;
-    ok.status = LedLoadResult::Status::Loaded;
-    return ok;
+        return Refused(PathError(path, file.errorString()));
+    return ReadOpenFile(file, path, bytes);
 }
 #endif
-
-QString WriteFailure(const QString &path, const QString &error)
-{
-    return QStringLiteral("%1: %2").arg(path, error);
-}
 
 // Writes the whole of bytes from the start of an open file and cuts it
 // there; false on any short or failed write.
@@ -101,16 +105,16 @@ QString SaveInPlace(const QString &path, const QByteArray &bytes, const QString 
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isWritable() || info.size() > kInPlaceBackupLimit)
-        return WriteFailure(path, whyNotBeside);
+        return PathError(path, whyNotBeside);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return WriteFailure(path, file.errorString());
+        return PathError(path, file.errorString());
     const QByteArray old = file.readAll();
     if (Overwrite(file, bytes))
         return {};
     const QString error = file.errorString();
     Overwrite(file, old); // put it back as far as it goes
-    return WriteFailure(path, error);
+    return PathError(path, error);
 }
 
 } // namespace
@@ -163,9 +167,9 @@ QString SaveLedFile(const QString &path, const QByteArray &bytes)
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting(); // what was written beside the file goes
-        return WriteFailure(path, error);
+        return PathError(path, error);
     }
     if (!file.commit())
-        return WriteFailure(path, file.errorString());
+        return PathError(path, file.errorString());
     return {};
 }

@@ -6,6 +6,7 @@
 
 inline constexpr int kRowCount = 8;
 inline constexpr int kColumnCount = 120;
+inline constexpr int kLedCount = 7; // LED rings on the blade
 
 // One row of the fan's dots: byte k is the 3-degree column k, bit b is LED
 // ring b (bit 0 innermost, bit 6 outermost); bit 7 shows nothing. A row is

@@ -43,11 +43,10 @@ QPoint SpokePoint(int column, int radius, QSize area)
 
 SectorGrid::SectorGrid(int innerRadius, int ringWidth, QSize area)
 {
-    for (int column = 0; column < 120; ++column) {
-        for (int led = 0; led < 7; ++led) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        for (int led = 0; led < kLedCount; ++led) {
             const int inner = innerRadius + ringWidth * led;
-            m_cells[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)] =
-                SectorCorners(column, inner, inner + ringWidth, area);
+            m_cells[Index(column, led)] = SectorCorners(column, inner, inner + ringWidth, area);
         }
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/rowbitmap.h"
+
 #include <QPoint>
 #include <QSize>
 
 #include <array>
+#include <cstddef>
 
 // The disc's polar grid, shared by the fan preview and the picture editor.
 // Column k covers the sector from k * 3 to (k + 1) * 3 degrees, measured
@@ -33,14 +36,18 @@ public:
 
     static const SectorGrid &For(int innerRadius, int ringWidth, QSize area);
 
-    // LED led (0 innermost) of column k.
-    const Corners &Cell(int column, int led) const
+    // Where LED led (0 innermost) of column k stands in a table of every
+    // cell, this grid's or another one's.
+    static constexpr int kCells = kColumnCount * kLedCount;
+    static constexpr std::size_t Index(int column, int led)
     {
-        return m_cells[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)];
+        return static_cast<std::size_t>(column * kLedCount + led);
     }
+
+    const Corners &Cell(int column, int led) const { return m_cells[Index(column, led)]; }
 
 private:
     SectorGrid(int innerRadius, int ringWidth, QSize area);
 
-    std::array<Corners, 120 * 7> m_cells;
+    std::array<Corners, kCells> m_cells;
 };

@@ -45,8 +45,8 @@ public:
         const SectorGrid &grid = SectorGrid::For(kFanInnerRadius, kFanRingWidth, area);
         QImage scratch(area, QImage::Format_RGB32);
         scratch.fill(Qt::black);
-        for (int column = 0; column < 120; ++column) {
-            for (int led = 0; led < 7; ++led) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            for (int led = 0; led < kLedCount; ++led) {
                 const SectorGrid::Corners &corners = grid.Cell(column, led);
                 {
                     QPainter painter(&scratch);
@@ -58,7 +58,7 @@ public:
                                       .boundingRect()
                                       .adjusted(-1, -1, 1, 1)
                                       .intersected(scratch.rect());
-                std::vector<QPoint> &pixels = m_pixels[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)];
+                std::vector<QPoint> &pixels = m_pixels[SectorGrid::Index(column, led)];
                 for (int y = box.top(); y <= box.bottom(); ++y) {
                     auto *line = reinterpret_cast<QRgb *>(scratch.scanLine(y));
                     for (int x = box.left(); x <= box.right(); ++x) {
@@ -74,12 +74,12 @@ public:
 
     const std::vector<QPoint> &Of(int column, int led) const
     {
-        return m_pixels[static_cast<size_t>(column) * 7 + static_cast<size_t>(led)];
+        return m_pixels[SectorGrid::Index(column, led)];
     }
 
 private:
     QSize m_area;
-    std::array<std::vector<QPoint>, 120 * 7> m_pixels;
+    std::array<std::vector<QPoint>, SectorGrid::kCells> m_pixels;
 };
 
 bool TakesPixelsDirectly(const QImage &image)
@@ -99,7 +99,7 @@ void DrawFanPixels(QImage &image, const RowBitmap &display)
     const QRgb red = kLitRed.rgb();
     for (int k = 0; k < static_cast<int>(display.size()); ++k) {
         const quint8 lit = display[static_cast<size_t>(k)];
-        for (int led = 0; led < 7; ++led) {
+        for (int led = 0; led < kLedCount; ++led) {
             if (!(lit & (1u << led)))
                 continue;
             for (const QPoint &p : leds.Of(k, led))
@@ -113,7 +113,7 @@ void DrawFanPixels(QImage &image, const RowBitmap &display)
 void DrawLitCells(QPainter &painter, int column, quint8 leds, int innerRadius, int ringWidth, QSize area)
 {
     const SectorGrid &grid = SectorGrid::For(innerRadius, ringWidth, area);
-    for (int led = 0; led < 7; ++led) {
+    for (int led = 0; led < kLedCount; ++led) {
         if (!(leds & (1u << led)))
             continue;
         const SectorGrid::Corners &corners = grid.Cell(column, led);

@@ -275,10 +275,7 @@ private slots:
     {
         QVERIFY2(::geteuid() != 0, "must run as an unprivileged user");
         GadgetWindow w;
-        bool listed = false;
-        for (const HidDeviceInfo &device : w.platform.enumerate())
-            listed = listed || (device.vendorId == kFanVendorId && device.productId == kFanProductId);
-        QVERIFY(listed);
+        QVERIFY(!ListFanPaths(w.platform).isEmpty());
         QCOMPARE(w.linkState(), kDisconnected);
         QVERIFY2(w.form.USBStatusPanels[0]->text() == FanAccessAdvice(),
                  qPrintable(w.form.USBStatusPanels[0]->text()));
