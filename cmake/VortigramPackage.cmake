@@ -1,6 +1,6 @@
 # The Debian package, made by CPack from the project's install rules:
-#   cmake -S . -B build-deb -G Ninja -DVORTIGRAM_DEBIAN_PACKAGE=ON ...
-#   cmake --build build-deb && (cd build-deb && cpack -G DEB)
+#   cmake --preset package   (tools/build-package adds dpkg-buildflags)
+#   cmake --build --preset package && (cd build-deb && cpack -G DEB)
 # tools/run-tests --install builds, checks, installs and removes it.
 
 set(VORTIGRAM_MAINTAINER "The Vortigram developers <developers@vortigram.example>" CACHE STRING
@@ -18,14 +18,14 @@ if(VORTIGRAM_DEBIAN_PACKAGE)
     DEPENDS ${doc_dir}/changelog
     COMMENT "Compressing the package's changelog")
   add_custom_target(vortigram_package_doc ALL DEPENDS ${doc_dir}/changelog.gz)
-  install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz DESTINATION share/doc/vortigram)
+  install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   # Programs stripped as Debian's own tools strip them, also of the
   # sections that nothing reads. Runs after every other install rule, so
   # it takes whatever lands in bin/.
-  install(CODE "set(strip \"${CMAKE_STRIP}\")")
+  install(CODE "set(strip \"${CMAKE_STRIP}\")\nset(bindir \"${CMAKE_INSTALL_BINDIR}\")")
   install(CODE [[
-    file(GLOB programs "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/*")
+    file(GLOB programs "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${bindir}/*")
     foreach(program IN LISTS programs)
       execute_process(
         COMMAND "${strip}" --strip-unneeded --remove-section=.comment --remove-section=.note "${program}"
