@@ -27,7 +27,7 @@ void BM_PreviewTurnTick(benchmark::State &state)
     std::array<RowBitmap, kRowCount> rows{};
     rows[0].fill(0x7F);
     RowEffectTable effects;
-    effects.fill({0, 0, 1});
+    effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
     PreviewState preview;
     PreviewStart(preview, rows, effects, 0);
     for (auto _ : state) {

@@ -11,7 +11,7 @@ namespace {
 
 bool Same(const LedFileContent &a, const LedFileContent &b)
 {
-    if (a.engMode != b.engMode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
+    if (a.mode != b.mode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
         return false;
     for (qsizetype i = 0; i < a.rows.size(); ++i) {
         if (a.rows[i].text != b.rows[i].text || a.rows[i].effects != b.rows[i].effects)

@@ -171,7 +171,7 @@ QString EffectChoiceSummary(EffectList list)
 ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs)
 {
     ComposeOutcome outcome;
-    outcome.content.engMode = mode == InputMode::Eng;
+    outcome.content.mode = mode;
     for (qsizetype r = 0; r < rows.size() && r < kRowCount; ++r) {
         const ComposedRow &row = rows[r];
         for (const QString &character : Characters(row.text)) {

@@ -460,10 +460,10 @@ int Commands::compose()
     {
         const char *name;
         EffectList list;
-        int RowEffects::*member;
-    } lists[] = {{"open", EffectList::Open, &RowEffects::open},
-                 {"close", EffectList::Close, &RowEffects::close},
-                 {"turn", EffectList::Turn, &RowEffects::turn}};
+        void (*set)(RowEffects &, int item);
+    } lists[] = {{"open", EffectList::Open, [](RowEffects &e, int item) { e.open = TransitionAt(item); }},
+                 {"close", EffectList::Close, [](RowEffects &e, int item) { e.close = TransitionAt(item); }},
+                 {"turn", EffectList::Turn, [](RowEffects &e, int item) { e.turn = TurnModeAt(item); }}};
     for (const auto &list : lists) {
         const QString name = QLatin1String(list.name);
         const QStringList values = parser.values(name);
@@ -476,7 +476,7 @@ int Commands::compose()
             if (!choice)
                 return usageError(QStringLiteral("--%1 \"%2\" names no effect; it takes %3.")
                                       .arg(name, word, EffectChoiceSummary(list.list)));
-            rows[r].effects.*list.member = *choice;
+            list.set(rows[r].effects, *choice);
         }
     }
 
@@ -512,14 +512,14 @@ int Commands::show()
         return status;
 
     const LedFileContent &content = input.content;
-    const InputMode mode = content.engMode ? InputMode::Eng : InputMode::Cn;
+    const InputMode mode = content.mode;
     const RowEffectTable effects = FileEffects(content);
     const bool ascii = parser.isSet(QStringLiteral("ascii"));
     const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
     const QString dark = ascii ? QStringLiteral(".") : QStringLiteral("\u00b7");
     const int shown = std::max(static_cast<int>(content.rows.size()), CountActiveRows(content.bitmaps));
     print(QStringLiteral("%1 mode, %2 rows in use, %3 rows in play")
-              .arg(content.engMode ? QStringLiteral("Eng") : QStringLiteral("Cn"))
+              .arg(mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn"))
               .arg(content.rows.size())
               .arg(CountActiveRows(content.bitmaps)));
     const auto caption = [](const QStringList &captions, int value) {
@@ -532,8 +532,9 @@ int Commands::show()
         print(QString());
         print(QStringLiteral("Row %1 \"%2\"  open: %3, close: %4, turn: %5")
                   .arg(r + 1)
-                  .arg(text, caption(OpenEffectCaptions(mode), e.open), caption(CloseEffectCaptions(mode), e.close),
-                       caption(TurnModeCaptions(mode), e.turn)));
+                  .arg(text, caption(OpenEffectCaptions(mode), ItemIndex(e.open)),
+                       caption(CloseEffectCaptions(mode), ItemIndex(e.close)),
+                       caption(TurnModeCaptions(mode), ItemIndex(e.turn))));
         // Seen at the top of the disc, display columns run from right to
         // left: the stored order reads from left to right.
         const RowBitmap &stored = content.bitmaps[static_cast<size_t>(r)];

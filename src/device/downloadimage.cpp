@@ -2,16 +2,26 @@
 
 namespace {
 
-quint8 TurnCode(int turn)
+quint8 TurnCode(TurnMode turn)
 {
     switch (turn) {
-    case 1:
+    case TurnMode::Clockwise:
         return kTurnCodeClockwise;
-    case 2:
+    case TurnMode::Counterclockwise:
         return kTurnCodeCounterclockwise;
     default:
         return 0x00;
     }
+}
+
+// The opening in the high four bits, the closing in the low ones. No
+// selection (-1) goes in as the 8-bit arithmetic makes it: an opening fills
+// the high bits, a closing borrows from the opening's.
+quint8 EffectByte(const RowEffects &e)
+{
+    const int open = static_cast<int>(e.open);
+    const int close = static_cast<int>(e.close);
+    return static_cast<quint8>(((open << 4) & 0xF0) + close);
 }
 
 void AppendRecordMark(QByteArray &image)
@@ -29,7 +39,7 @@ QByteArray BuildDownloadImage(const RowBitmapSet &rows, const RowEffectTable &ef
     for (int p = 0; p < n; ++p) {
         const RowEffects &e = effects[static_cast<size_t>(p)];
         AppendRecordMark(image);
-        image.append(static_cast<char>(static_cast<quint8>(((e.open << 4) & 0xF0) + e.close)))
+        image.append(static_cast<char>(EffectByte(e)))
             .append(static_cast<char>(static_cast<quint8>(p + TurnCode(e.turn))))
             .append(kRecordHeaderSize - 4, char(0x00));
         // The fan plays a record's columns in display order.

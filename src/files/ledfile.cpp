@@ -9,9 +9,11 @@ namespace {
 
 const QByteArray kLineEnd("\r\n");
 
-QByteArray EffectDigit(int value)
+template <typename Effect>
+char EffectDigit(Effect value)
 {
-    return value >= 0 && value <= 9 ? QByteArray::number(value) : QByteArray(1, kNoSelectionDigit);
+    const int item = ItemIndex(value);
+    return item < 0 ? kNoSelectionDigit : static_cast<char>('0' + item);
 }
 
 // Files saved as Unicode are read through their byte-order mark and taken
@@ -156,7 +158,7 @@ private:
             return fail(0, QStringLiteral("no \"Eng:\" in the header"));
         if (eng + 4 >= line.size() || !IsDigit(line[eng + 4]))
             return fail(0, QStringLiteral("the mode after \"Eng:\" is not a digit"));
-        out.engMode = line[eng + 4] != '0';
+        out.mode = line[eng + 4] != '0' ? InputMode::Eng : InputMode::Cn;
         return true;
     }
 
@@ -175,8 +177,7 @@ private:
             return fail(index, QStringLiteral("row %1 is shorter than its text and three effects")
                                    .arg(index));
         row.text = line.mid(2, *length);
-        int *effects[] = {&row.effects.open, &row.effects.close, &row.effects.turn};
-        const int items[] = {kOpenEffectCount, kCloseEffectCount, kTurnModeCount};
+        int items[3] = {};
         const char *names[] = {"opening", "closing", "turn"};
         for (int e = 0; e < 3; ++e) {
             const char digit = line[end + e];
@@ -184,9 +185,9 @@ private:
                 return fail(index, QStringLiteral("the %1 effect %2 of row %3 is not a digit")
                                        .arg(QLatin1String(names[e]), Quoted(QByteArrayView(&digit, 1)))
                                        .arg(index));
-            const int value = digit - '0';
-            *effects[e] = value < items[e] ? value : -1;
+            items[e] = digit - '0';
         }
+        row.effects = RowEffects::FromItems(items[0], items[1], items[2]);
         return true;
     }
 
@@ -219,7 +220,7 @@ QByteArray FormatLedFile(const LedFileContent &content)
 {
     QByteArray out;
     out.reserve(8 * 120 * 4 + 64 * (content.rows.size() + 1));
-    out += "Row:0" + QByteArray::number(content.rows.size()) + "Eng:" + (content.engMode ? "1" : "0")
+    out += "Row:0" + QByteArray::number(content.rows.size()) + "Eng:" + (content.mode == InputMode::Eng ? "1" : "0")
            + kLineEnd;
     for (const LedRowLine &row : content.rows) {
         // The length counts the bytes of the stored text, so that a

@@ -20,7 +20,7 @@ struct LedRowLine
 
 struct LedFileContent
 {
-    bool engMode = true;
+    InputMode mode = InputMode::Eng;
     QList<LedRowLine> rows; // rows 1..N, N being the rows in use (0..8)
     RowBitmapSet bitmaps{};
     // False for a file that is a header with no rows in use and nothing
@@ -29,7 +29,8 @@ struct LedFileContent
 };
 
 // The digit a list without a selection is written as: it names no item, so
-// reading it back gives no selection again.
+// reading it back gives no selection again. Any digit beyond a list's items
+// reads as no selection too.
 inline constexpr char kNoSelectionDigit = '9';
 
 QByteArray FormatLedFile(const LedFileContent &content);

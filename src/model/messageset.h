@@ -15,9 +15,7 @@ enum class InputMode : quint8 { Cn = 0, Eng = 1 };
 struct MessageSet
 {
     RowBitmapSet RowBitmaps{};
-    bool EngMode = false;
+    InputMode Mode = InputMode::Cn;
     int RowsInUse = 0;
     bool Modified = false;
-
-    InputMode mode() const { return EngMode ? InputMode::Eng : InputMode::Cn; }
 };

@@ -9,17 +9,18 @@ constexpr int kOpenEnd = 119;
 constexpr int kTurnEnd = 239;
 constexpr int kCloseEnd = 359;
 
-// Visits display columns for the c-th step of a transition. Effects 2 and
-// 3 work from two cursors at once; the others from one.
+// Visits display columns for the c-th step of a transition that sweeps
+// across the row; the ends-to-middle and middle-to-ends ones work from two
+// cursors at once, the others from one.
 template <typename Visit>
-void ForEachRevealedColumn(int effect, int steps, Visit visit)
+void ForEachRevealedColumn(Transition effect, int steps, Visit visit)
 {
     switch (effect) {
-    case 1:
+    case Transition::RightToLeft:
         for (int x = 0; x < steps; ++x)
             visit(x);
         break;
-    case 2: { // from both ends of the row toward its middle
+    case Transition::EndsToMiddle: {
         int a = 119;
         int b = 0;
         for (int i = 0; i < steps; ++i) {
@@ -32,7 +33,7 @@ void ForEachRevealedColumn(int effect, int steps, Visit visit)
         }
         break;
     }
-    case 3: { // from the middle of the row toward both ends
+    case Transition::MiddleToEnds: {
         int a = 60;
         int b = 59;
         for (int i = 0; i < steps; ++i) {
@@ -45,7 +46,7 @@ void ForEachRevealedColumn(int effect, int steps, Visit visit)
         }
         break;
     }
-    default: { // 0 and anything unknown: the row from its first column on
+    default: { // left to right, and no selection: the row from its first column on
         int a = 119;
         for (int i = 0; i < steps; ++i) {
             visit(a);
@@ -57,26 +58,34 @@ void ForEachRevealedColumn(int effect, int steps, Visit visit)
     }
 }
 
-// The LED mask after `steps` steps: effect 4 adds LEDs from the outermost
-// (bit 7 first, which shows nothing), effect 5 from the innermost.
-quint8 LedMask(int effect, int steps)
+// The transitions that work on the LEDs rather than the columns.
+bool IsLedEffect(Transition effect)
+{
+    return effect == Transition::TopToBottom || effect == Transition::BottomToTop;
+}
+
+// Those that sweep from two cursors, done after half the columns.
+bool IsTwoCursorEffect(Transition effect)
+{
+    return effect == Transition::EndsToMiddle || effect == Transition::MiddleToEnds;
+}
+
+// The LED mask after `steps` steps: top to bottom adds LEDs from the
+// outermost (bit 7 first, which shows nothing), bottom to top from the
+// innermost.
+quint8 LedMask(Transition effect, int steps)
 {
     quint8 mask = 0;
     for (int i = 0; i < steps; ++i) {
-        mask = effect == 4 ? static_cast<quint8>((mask >> 1) | 0x80)
-                           : static_cast<quint8>((mask << 1) | 0x01);
+        mask = effect == Transition::TopToBottom ? static_cast<quint8>((mask >> 1) | 0x80)
+                                                 : static_cast<quint8>((mask << 1) | 0x01);
     }
     return mask;
 }
 
-bool IsLedEffect(int effect)
-{
-    return effect == 4 || effect == 5;
-}
-
 void OpeningStep(PreviewState &s, int c)
 {
-    const int effect = s.PreviewOpen;
+    const Transition effect = s.PreviewOpen;
     if (IsLedEffect(effect)) {
         if (c % 10 == 0) {
             const quint8 mask = LedMask(effect, c / 10);
@@ -88,23 +97,30 @@ void OpeningStep(PreviewState &s, int c)
         return;
     }
     ForEachRevealedColumn(effect, c, [&s](int x) { s.PreviewDisplay[x] = s.PreviewSource[x]; });
-    if ((effect == 2 || effect == 3) && c == 60)
+    if (IsTwoCursorEffect(effect) && c == 60)
         s.PreviewTick = kOpenEnd;
 }
 
 void TurnStep(PreviewState &s, int t)
 {
-    if (s.PreviewTurn != 1 && s.PreviewTurn != 2) {
+    // Seen from the front the display columns run against the stored ones:
+    // clockwise moves each column back by one a tick.
+    switch (s.PreviewTurn) {
+    case TurnMode::Clockwise:
+        s.PreviewDisplay = TurnColumns(s.PreviewSource, -t);
+        break;
+    case TurnMode::Counterclockwise:
+        s.PreviewDisplay = TurnColumns(s.PreviewSource, t);
+        break;
+    default:
         s.PreviewTick = kTurnEnd;
-        return;
+        break;
     }
-    // Clockwise, display column x shows source column x + t.
-    s.PreviewDisplay = TurnColumns(s.PreviewSource, s.PreviewTurn == 1 ? -t : t);
 }
 
 void ClosingStep(PreviewState &s, int n)
 {
-    const int effect = s.PreviewClose;
+    const Transition effect = s.PreviewClose;
     if (IsLedEffect(effect)) {
         if (n % 10 == 0) {
             const quint8 keep = static_cast<quint8>(~LedMask(effect, n / 10));
@@ -116,7 +132,7 @@ void ClosingStep(PreviewState &s, int n)
         return;
     }
     ForEachRevealedColumn(effect, n, [&s](int x) { s.PreviewDisplay[x] = 0; });
-    if ((effect == 2 || effect == 3) && n == 60)
+    if (IsTwoCursorEffect(effect) && n == 60)
         s.PreviewTick = kCloseEnd;
 }
 

@@ -15,9 +15,9 @@ struct PreviewState
     int PreviewTick = 0;
     int PreviewRow = 0;
     int ActiveRowCount = 0;
-    int PreviewOpen = 0;
-    int PreviewClose = 0;
-    int PreviewTurn = 0;
+    Transition PreviewOpen = Transition::LeftToRight;
+    Transition PreviewClose = Transition::LeftToRight;
+    TurnMode PreviewTurn = TurnMode::None;
 };
 
 // Start at row current, or at row 0 when current is not in play; returns

@@ -87,7 +87,7 @@ void TMainForm::SetCnMode()
 
 void TMainForm::SetUpMode(InputMode mode)
 {
-    m_set.EngMode = mode == InputMode::Eng;
+    m_set.Mode = mode;
     DataScrollBox->verticalScrollBar()->setValue(0);
     (mode == InputMode::Eng ? EngScrollBox : CNScrollBox)->verticalScrollBar()->setValue(0);
 
@@ -164,14 +164,14 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     // more, nested, for the cut text before going on here. The limit is the
     // mode's, not the edit's: an edit holding a longer text from a file
     // allows that length until its first change.
-    const int limit = RowLimit(m_set.mode());
+    const int limit = RowLimit(m_set.Mode);
     const RowText text = ToRowText(edit->text());
-    if (m_set.EngMode ? CheckEngText(text) : CheckCnText(text))
+    if (m_set.Mode == InputMode::Eng ? CheckEngText(text) : CheckCnText(text))
         m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-    const QString cut = CutToRowLimit(m_set.mode(), edit->text());
+    const QString cut = CutToRowLimit(m_set.Mode, edit->text());
     if (cut != edit->text())
         edit->setText(cut);
-    if (m_set.EngMode)
+    if (m_set.Mode == InputMode::Eng)
         RenderRow(Row(r).text());
     if (edit->maxLength() > limit && edit->text().size() <= limit)
         edit->setMaxLength(limit);

@@ -29,7 +29,7 @@ void TMainForm::BtnSaveClick()
     BtnStopClick();
 
     LedFileContent content;
-    content.engMode = m_set.EngMode;
+    content.mode = m_set.Mode;
     for (int r = 0; r < m_set.RowsInUse; ++r)
         content.rows.append({Row(r).text(), Row(r).effects()});
     content.bitmaps = m_set.RowBitmaps;
@@ -78,10 +78,7 @@ bool TMainForm::ReadLedFile(const QString &path)
     }
 
     const LedFileContent &content = result.content;
-    if (content.engMode)
-        SetEngMode();
-    else
-        SetCnMode();
+    SetUpMode(content.mode);
     for (int r = 0; r < content.rows.size(); ++r) {
         const LedRowLine &row = content.rows[r];
         // The dots come from the file: the text must not render over them.
@@ -89,7 +86,7 @@ bool TMainForm::ReadLedFile(const QString &path)
         // changed, so opening and saving again loses nothing.
         const QString text = FromRowText(row.text);
         SuppressRowChange = true;
-        RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.mode()), static_cast<int>(text.size())));
+        RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.Mode), static_cast<int>(text.size())));
         RowEdits[r]->setText(text);
         Row(r).setEffects(row.effects);
         SuppressRowChange = false;
@@ -110,10 +107,7 @@ void TMainForm::BtnClearClick()
 {
     BtnStopClick();
     ImageLed->update();
-    if (m_set.EngMode)
-        SetEngMode();
-    else
-        SetCnMode();
+    SetUpMode(m_set.Mode);
     m_set.RowsInUse = 0;
     m_set.Modified = true;
     CurrentRow = 0;
@@ -142,7 +136,7 @@ void TMainForm::BtnCnClick()
 
 void TMainForm::SwitchMode(InputMode mode)
 {
-    if (m_set.mode() == mode)
+    if (m_set.Mode == mode)
         return;
     RowEdits[0]->setFocus();
     RowEdits[0]->setCursorPosition(0);
@@ -150,10 +144,7 @@ void TMainForm::SwitchMode(InputMode mode)
     BtnStopClick();
     if (m_set.Modified)
         AskToSave();
-    if (mode == InputMode::Eng)
-        SetEngMode();
-    else
-        SetCnMode();
+    SetUpMode(mode);
 }
 
 void TMainForm::AskToSave()

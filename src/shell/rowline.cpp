@@ -35,7 +35,7 @@ RowText RowLine::text() const
 
 RowEffects RowLine::effects() const
 {
-    return {m_open->currentIndex(), m_close->currentIndex(), m_turn->currentIndex()};
+    return RowEffects::FromItems(m_open->currentIndex(), m_close->currentIndex(), m_turn->currentIndex());
 }
 
 void RowLine::setEffects(const RowEffects &effects)
@@ -43,9 +43,9 @@ void RowLine::setEffects(const RowEffects &effects)
     const QSignalBlocker quietOpen(m_open);
     const QSignalBlocker quietClose(m_close);
     const QSignalBlocker quietTurn(m_turn);
-    m_open->setCurrentIndex(effects.open);
-    m_close->setCurrentIndex(effects.close);
-    m_turn->setCurrentIndex(effects.turn);
+    m_open->setCurrentIndex(ItemIndex(effects.open));
+    m_close->setCurrentIndex(ItemIndex(effects.close));
+    m_turn->setCurrentIndex(ItemIndex(effects.turn));
 }
 
 void RowLine::refillLists(InputMode mode)

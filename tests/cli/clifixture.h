@@ -75,7 +75,7 @@ inline QByteArray FromHexDump(const QByteArray &dump)
 inline LedFileContent PatternedMessage(bool eng, int rowsInUse, int rowsWithDots, QList<RowEffects> effects)
 {
     LedFileContent content;
-    content.engMode = eng;
+    content.mode = eng ? InputMode::Eng : InputMode::Cn;
     for (int r = 0; r < rowsInUse; ++r)
         content.rows.append({QByteArray("Row ") + QByteArray::number(r + 1), effects.value(r)});
     for (int r = 0; r < rowsWithDots; ++r) {

@@ -116,11 +116,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         const RowEffects plain{};
-        QTest::newRow("one row") << FormatLedFile(PatternedMessage(true, 1, 1, {{1, 2, 1}}));
-        QTest::newRow("three rows, Cn") << FormatLedFile(PatternedMessage(false, 3, 3, {{2, 3, 2}, {4, 5, 0}, {5, 0, 1}}));
+        QTest::newRow("one row") << FormatLedFile(PatternedMessage(true, 1, 1, {RowEffects::FromItems(1, 2, 1)}));
+        QTest::newRow("three rows, Cn") << FormatLedFile(PatternedMessage(false, 3, 3, {RowEffects::FromItems(2, 3, 2), RowEffects::FromItems(4, 5, 0), RowEffects::FromItems(5, 0, 1)}));
         QTest::newRow("seven rows: no end record") << FormatLedFile(PatternedMessage(true, 7, 7, {}));
-        QTest::newRow("eight rows") << FormatLedFile(PatternedMessage(true, 8, 8, {plain, {3, 3, 2}}));
-        QTest::newRow("no selection in a list") << FormatLedFile(PatternedMessage(true, 2, 2, {{-1, 0, -1}, {0, -1, 0}}));
+        QTest::newRow("eight rows") << FormatLedFile(PatternedMessage(true, 8, 8, {plain, RowEffects::FromItems(3, 3, 2)}));
+        QTest::newRow("no selection in a list") << FormatLedFile(PatternedMessage(true, 2, 2, {RowEffects::FromItems(-1, 0, -1), RowEffects::FromItems(0, -1, 0)}));
         QTest::newRow("no dots at all") << FormatLedFile(PatternedMessage(true, 2, 0, {}));
         QTest::newRow("dots beyond the rows in use") << FormatLedFile(PatternedMessage(true, 1, 4, {}));
     }
@@ -247,22 +247,22 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<RowEffects>>("effects");
         QTest::newRow("one row, defaults") << QStringList{"-r", "Hello"} << true << QStringList{"Hello"}
-                                           << QList<RowEffects>{{0, 0, 0}};
+                                           << QList<RowEffects>{RowEffects::FromItems(0, 0, 0)};
         QTest::newRow("effects by number, for every row")
             << QStringList{"-r", "A", "-r", "B", "--open", "3", "--close", "5", "--turn", "2"} << true
-            << QStringList{"A", "B"} << QList<RowEffects>{{3, 5, 2}, {3, 5, 2}};
+            << QStringList{"A", "B"} << QList<RowEffects>{RowEffects::FromItems(3, 5, 2), RowEffects::FromItems(3, 5, 2)};
         QTest::newRow("effects by words, one a row")
             << QStringList{"-r", "Up", "-r", "Down", "--open", "Two-nearby-to-middle", "--open", "down to up",
                            "--close", "from Middle to two nearby", "--close", "right-to-left", "--turn",
                            "clockwise", "--turn", "COUNTERCLOCKWISE"}
-            << true << QStringList{"Up", "Down"} << QList<RowEffects>{{2, 3, 1}, {5, 1, 2}};
+            << true << QStringList{"Up", "Down"} << QList<RowEffects>{RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(5, 1, 2)};
         QTest::newRow("Eng pictograms and a backslash")
             << QStringList{"-r", "I \\x14 U", "-r", "a\\\\b\\x1b"} << true
             << QStringList{"I " + PictogramText(0x14) + " U", "a\\b" + PictogramText(0x1b)} << QList<RowEffects>{{}, {}};
         QTest::newRow("Cn text and pictograms")
             << QStringList{"--cn", "-r", "你好 LED", "-r", "\\x01\\x0b\\x11!", "--turn", "1"} << false
             << QStringList{"你好 LED", PictogramText(1) + PictogramText(0x0b) + PictogramText(0x11) + "!"}
-            << QList<RowEffects>{{0, 0, 1}, {0, 0, 1}};
+            << QList<RowEffects>{RowEffects::FromItems(0, 0, 1), RowEffects::FromItems(0, 0, 1)};
         QStringList eight;
         QStringList eightTexts;
         for (int r = 1; r <= 8; ++r) {
@@ -285,13 +285,13 @@ private slots:
 
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
-        QCOMPARE(w.set().EngMode, eng);
+        QCOMPARE(w.set().Mode, eng ? InputMode::Eng : InputMode::Cn);
         QCOMPARE(w.set().RowsInUse, texts.size());
         for (int r = 0; r < texts.size(); ++r) {
             QCOMPARE(w.edit(r)->text(), texts[r]);
-            QCOMPARE(w.form.OpenBoxes[r]->currentIndex(), effects[r].open);
-            QCOMPARE(w.form.CloseBoxes[r]->currentIndex(), effects[r].close);
-            QCOMPARE(w.form.TurnBoxes[r]->currentIndex(), effects[r].turn);
+            QCOMPARE(w.form.OpenBoxes[r]->currentIndex(), ItemIndex(effects[r].open));
+            QCOMPARE(w.form.CloseBoxes[r]->currentIndex(), ItemIndex(effects[r].close));
+            QCOMPARE(w.form.TurnBoxes[r]->currentIndex(), ItemIndex(effects[r].turn));
             QCOMPARE(w.set().RowBitmaps[r], w.rendered(ToRowText(texts[r])));
         }
         for (int r = static_cast<int>(texts.size()); r < kRowCount; ++r)
@@ -386,7 +386,7 @@ private slots:
     {
         QFETCH(bool, ascii);
         const QString path = Path(QStringLiteral("show.led"));
-        const LedFileContent content = PatternedMessage(true, 2, 3, {{1, 4, 2}});
+        const LedFileContent content = PatternedMessage(true, 2, 3, {RowEffects::FromItems(1, 4, 2)});
         QVERIFY(WriteAll(path, FormatLedFile(content)));
         QStringList arguments{"show", path};
         if (ascii)

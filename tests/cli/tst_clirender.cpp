@@ -20,7 +20,7 @@ const QRgb kRed = qRgb(255, 0, 0);
 LedFileContent FullRow()
 {
     LedFileContent content;
-    content.rows.append({QByteArray("full"), {0, 0, 0}});
+    content.rows.append({QByteArray("full"), {}});
     content.bitmaps[0].fill(0x7F);
     return content;
 }
@@ -146,7 +146,7 @@ private slots:
         QFETCH(int, open);
         QFETCH(int, tick);
         const QString file = Path(QStringLiteral("opened.led"));
-        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 2, 2, {{open, 0, 0}}))));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 2, 2, {RowEffects::FromItems(open, 0, 0)}))));
         const QImage standing = Render(file, {});
         QVERIFY(!standing.isNull());
         QCOMPARE(standing, Render(file, {"--frame", QString::number(tick)}));

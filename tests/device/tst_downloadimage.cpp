@@ -13,7 +13,7 @@ using Rows = std::array<RowBitmap, kRowCount>;
 RowEffectTable NoEffects()
 {
     RowEffectTable effects;
-    effects.fill({0, 0, 0});
+    effects.fill({});
     return effects;
 }
 
@@ -60,7 +60,7 @@ private slots:
         Rows rows{};
         rows[0][60] = 0x01;
         RowEffectTable effects = NoEffects();
-        effects[0] = {2, 5, 1};
+        effects[0] = {Transition::EndsToMiddle, Transition::BottomToTop, TurnMode::Clockwise};
         const QByteArray image = BuildDownloadImage(rows, effects);
         QCOMPARE(image.size(), 256);
         QVERIFY(image.startsWith(Hex("A01025C000000000")));
@@ -74,10 +74,15 @@ private slots:
         QTest::addColumn<RowEffects>("effects");
         QTest::addColumn<int>("effectByte");
         QTest::addColumn<int>("rowByte");
-        QTest::newRow("row 3 clockwise") << 3 << RowEffects{0, 0, 1} << 0x00 << 0xC3;
-        QTest::newRow("row 7 counter-clockwise") << 7 << RowEffects{5, 4, 2} << 0x54 << 0x67;
-        QTest::newRow("no selections") << 1 << RowEffects{-1, -1, -1} << 0xEF << 0x01;
-        QTest::newRow("close without selection") << 2 << RowEffects{0, -1, 0} << 0xFF << 0x02;
+        using T = Transition;
+        QTest::newRow("row 3 clockwise")
+            << 3 << RowEffects{T::LeftToRight, T::LeftToRight, TurnMode::Clockwise} << 0x00 << 0xC3;
+        QTest::newRow("row 7 counter-clockwise")
+            << 7 << RowEffects{T::BottomToTop, T::TopToBottom, TurnMode::Counterclockwise} << 0x54 << 0x67;
+        QTest::newRow("no selections")
+            << 1 << RowEffects{T::NoSelection, T::NoSelection, TurnMode::NoSelection} << 0xEF << 0x01;
+        QTest::newRow("close without selection")
+            << 2 << RowEffects{T::LeftToRight, T::NoSelection, TurnMode::None} << 0xFF << 0x02;
     }
     void effectAndRowBytes()
     {

@@ -12,7 +12,7 @@ const QByteArray kZeroLine = QByteArray("0,").repeated(120) + "\r\n";
 LedFileContent Content(bool eng, QList<LedRowLine> rows)
 {
     LedFileContent content;
-    content.engMode = eng;
+    content.mode = eng ? InputMode::Eng : InputMode::Cn;
     content.rows = std::move(rows);
     return content;
 }
@@ -31,7 +31,7 @@ QByteArray FileWith(const QByteArray &header, const QList<QByteArray> &rowLines,
 
 bool Same(const LedFileContent &a, const LedFileContent &b)
 {
-    if (a.engMode != b.engMode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
+    if (a.mode != b.mode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
         return false;
     for (qsizetype i = 0; i < a.rows.size(); ++i) {
         const LedRowLine &x = a.rows[i];
@@ -56,7 +56,7 @@ private slots:
 
     void writesRowsInUseWithTheirEffects()
     {
-        const QByteArray file = FormatLedFile(Content(true, {{"HI", {0, 1, 2}}, {"", {0, 0, 0}}}));
+        const QByteArray file = FormatLedFile(Content(true, {{"HI", RowEffects::FromItems(0, 1, 2)}, {"", RowEffects::FromItems(0, 0, 0)}}));
         QVERIFY(file.startsWith("Row:02Eng:1\r\n02HI012\r\n00000\r\n"));
         QCOMPARE(file.count("\r\n"), 2 + 1 + 8);
     }
@@ -65,40 +65,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("9 characters") << QByteArray("123456789") << QByteArray("09123456789345");
-        QTest::newRow("10 characters") << QByteArray("ABCDEFGHIJ") << QByteArray("10ABCDEFGHIJ345");
-        QTest::newRow("pictograms are single bytes") << QByteArray("\x01\x12") << QByteArray("02\x01\x12" "345");
+        QTest::newRow("9 characters") << QByteArray("123456789") << QByteArray("09123456789342");
+        QTest::newRow("10 characters") << QByteArray("ABCDEFGHIJ") << QByteArray("10ABCDEFGHIJ342");
+        QTest::newRow("pictograms are single bytes") << QByteArray("\x01\x12") << QByteArray("02\x01\x12" "342");
         QTest::newRow("double-byte text counts its bytes")
-            << QByteArray("\xd6\xd0\xce\xc4") << QByteArray("04\xd6\xd0\xce\xc4" "345");
+            << QByteArray("\xd6\xd0\xce\xc4") << QByteArray("04\xd6\xd0\xce\xc4" "342");
     }
     void lengthFields()
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, line);
-        const QByteArray file = FormatLedFile(Content(false, {{text, 3, 4, 5}}));
+        const QByteArray file = FormatLedFile(Content(false, {{text, RowEffects::FromItems(3, 4, 2)}}));
         QCOMPARE(file.split('\n').at(1), line + '\r');
     }
 
     void listWithoutSelectionIsWrittenAsADigitNamingNoItem()
     {
-        const QByteArray file = FormatLedFile(Content(true, {{"A", {-1, 2, -1}}}));
+        const QByteArray file = FormatLedFile(Content(true, {{"A", RowEffects::FromItems(-1, 2, -1)}}));
         QVERIFY(file.contains("\r\n01A929\r\n"));
         const LedReadResult read = ParseLedFile(file);
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].effects.open, -1);
-        QCOMPARE(read.content.rows[0].effects.close, 2);
-        QCOMPARE(read.content.rows[0].effects.turn, -1);
+        QCOMPARE(read.content.rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.rows[0].effects.close, Transition::EndsToMiddle);
+        QCOMPARE(read.content.rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void roundTrip_data()
     {
         QTest::addColumn<LedFileContent>("content");
-        LedFileContent eng = Content(true, {{"HELLO", {1, 2, 1}}, {"\x12 fan \x1b", {5, 4, 2}}});
+        LedFileContent eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
         eng.bitmaps[0].fill(0x7F);
         eng.bitmaps[1][60] = 0x41;
         QTest::newRow("Eng") << eng;
 
-        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", {3, 0, 0}}, {"", {0, 0, 2}}});
+        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
         cn.bitmaps[0][0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
@@ -110,7 +110,7 @@ private slots:
 
         QList<LedRowLine> eight;
         for (int r = 0; r < kRowCount; ++r)
-            eight.append({QByteArray(r + 1, char('a' + r)), {r % 6, (r + 1) % 6, r % 3}});
+            eight.append({QByteArray(r + 1, char('a' + r)), RowEffects::FromItems(r % 6, (r + 1) % 6, r % 3)});
         LedFileContent all = Content(true, eight);
         all.bitmaps[7].fill(0xFF);
         QTest::newRow("all eight rows") << all;
@@ -139,7 +139,7 @@ private slots:
         QVERIFY2(read.ok, qPrintable(read.error));
         QCOMPARE(read.content.rows.size(), 1);
         QCOMPARE(read.content.rows[0].text, QByteArray("ab"));
-        QVERIFY(!read.content.engMode);
+        QCOMPARE(read.content.mode, InputMode::Cn);
     }
 
     void headerItemsAreFoundAnywhereInTheLine()
@@ -147,7 +147,7 @@ private slots:
         const LedReadResult read = ParseLedFile(FileWith("xyz Row:01 -- Eng:1 tail", {"00000"}));
         QVERIFY2(read.ok, qPrintable(read.error));
         QCOMPARE(read.content.rows.size(), 1);
-        QVERIFY(read.content.engMode);
+        QCOMPARE(read.content.mode, InputMode::Eng);
     }
 
     void headerCounts_data()
@@ -197,9 +197,9 @@ private slots:
     {
         const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].effects.open, -1);
-        QCOMPARE(read.content.rows[0].effects.close, -1);
-        QCOMPARE(read.content.rows[0].effects.turn, -1);
+        QCOMPARE(read.content.rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.rows[0].effects.close, Transition::NoSelection);
+        QCOMPARE(read.content.rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void unicodeFilesAreReadThroughTheirMark_data()
@@ -263,7 +263,7 @@ private slots:
     {
         const LedReadResult read = ParseLedFile("Row:00Eng:0\r\n");
         QVERIFY2(read.ok, qPrintable(read.error));
-        QVERIFY(!read.content.engMode);
+        QCOMPARE(read.content.mode, InputMode::Cn);
         QVERIFY(!read.content.hasColumns);
         QVERIFY(ParseLedFile(FileWith("Row:00Eng:1", {})).content.hasColumns);
     }

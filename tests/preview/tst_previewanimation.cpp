@@ -10,7 +10,7 @@ using Rows = std::array<RowBitmap, kRowCount>;
 RowEffectTable AllEffects(int open, int turn, int close)
 {
     RowEffectTable table;
-    table.fill({open, close, turn});
+    table.fill(RowEffects::FromItems(open, close, turn));
     return table;
 }
 
@@ -245,13 +245,13 @@ private slots:
         for (int r = 0; r < 3; ++r)
             rows[r] = FullRow();
         RowEffectTable effects = AllEffects(0, 0, 0);
-        effects[0] = {3, 4, 1};
+        effects[0] = {Transition::MiddleToEnds, Transition::TopToBottom, TurnMode::Clockwise};
         PreviewState state;
         QCOMPARE(PreviewStart(state, rows, effects, 5), 0);
         QCOMPARE(state.PreviewRow, 0);
-        QCOMPARE(state.PreviewOpen, 3);
-        QCOMPARE(state.PreviewClose, 4);
-        QCOMPARE(state.PreviewTurn, 1);
+        QCOMPARE(state.PreviewOpen, Transition::MiddleToEnds);
+        QCOMPARE(state.PreviewClose, Transition::TopToBottom);
+        QCOMPARE(state.PreviewTurn, TurnMode::Clockwise);
         QCOMPARE(PreviewStart(state, rows, effects, 2), 2);
     }
 
@@ -280,13 +280,13 @@ private slots:
         RowEffectTable effects = AllEffects(2, 0, 2);
         PreviewState state;
         PreviewStart(state, rows, effects, 0);
-        effects[0] = {5, 5, 1};
+        effects[0] = {Transition::BottomToTop, Transition::BottomToTop, TurnMode::Clockwise};
         PreviewTickStep(state, rows, effects);
-        QCOMPARE(state.PreviewOpen, 2);
+        QCOMPARE(state.PreviewOpen, Transition::EndsToMiddle);
         while (state.PreviewTick != 0)
             PreviewTickStep(state, rows, effects);
-        QCOMPARE(state.PreviewOpen, 5);
-        QCOMPARE(state.PreviewTurn, 1);
+        QCOMPARE(state.PreviewOpen, Transition::BottomToTop);
+        QCOMPARE(state.PreviewTurn, TurnMode::Clockwise);
         QVERIFY(IsEmptyRow(state.PreviewDisplay)); // a row starts on a dark fan
     }
 };

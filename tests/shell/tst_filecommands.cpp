@@ -85,7 +85,7 @@ struct Snapshot
     }
     bool operator==(const Snapshot &o) const
     {
-        return set.RowBitmaps == o.set.RowBitmaps && set.EngMode == o.set.EngMode
+        return set.RowBitmaps == o.set.RowBitmaps && set.Mode == o.set.Mode
                && set.RowsInUse == o.set.RowsInUse && set.Modified == o.set.Modified
                && currentRow == o.currentRow && texts == o.texts && enabled == o.enabled
                && effects == o.effects && startCaption == o.startCaption;
@@ -192,7 +192,7 @@ private slots:
         w.form.BtnSaveClick();
         QVERIFY(w.prompts.messages().isEmpty());
         QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
-        QCOMPARE(ReadAll(target).size(), FormatLedFile(LedFileContent{true, {{"NEW", {0, 0, 0}}}, w.set().RowBitmaps, true}).size());
+        QCOMPARE(ReadAll(target).size(), FormatLedFile(LedFileContent{InputMode::Eng, {{"NEW", {}}}, w.set().RowBitmaps, true}).size());
         QVERIFY(!w.set().Modified);
 
         // A new name there cannot be made: said once, nothing lost.
@@ -266,8 +266,10 @@ private slots:
     void openingACnFileSwitchesToCnMode()
     {
         LedFileContent content;
-        content.engMode = false;
-        content.rows = {{"\xd6\xd0\xce\xc4\x01", 2, 3, 1}, {"abc", 0, 5, 2}, {"", 4, 4, 0}};
+        content.mode = InputMode::Cn;
+        content.rows = {{"\xd6\xd0\xce\xc4\x01", RowEffects::FromItems(2, 3, 1)},
+                        {"abc", RowEffects::FromItems(0, 5, 2)},
+                        {"", RowEffects::FromItems(4, 4, 0)}};
         content.bitmaps[0].fill(0x11);
         content.bitmaps[6][3] = 0x42;
         const QString path = LedFixture(QStringLiteral("cn.led"), content);
@@ -280,7 +282,7 @@ private slots:
         w.form.BtnOpen->click();
 
         QVERIFY(!w.form.DisplayTimer->isActive());
-        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.set().Mode, InputMode::Cn);
         QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
         QVERIFY(!w.form.EngPanel->isVisible());
         QCOMPARE(w.edit(0)->maxLength(), 30);
@@ -302,7 +304,7 @@ private slots:
     void openedEngTextsAreNotRendered()
     {
         LedFileContent content;
-        content.rows = {{"AB", 0, 0, 0}};
+        content.rows = {{"AB", {}}};
         const QString path = LedFixture(QStringLiteral("dark.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
@@ -316,7 +318,7 @@ private slots:
     void overlongTextFromAFileIsKeptUntilChanged()
     {
         LedFileContent content;
-        content.rows = {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), 0, 0, 0}, {"", 0, 0, 0}};
+        content.rows = {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), {}}, {"", {}}};
         content.bitmaps[0].fill(0x01);
         content.bitmaps[1].fill(0x02);
         const QString path = LedFixture(QStringLiteral("long.led"), content);
@@ -437,7 +439,7 @@ private slots:
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
         QVERIFY(w.prompts.messages().isEmpty());
-        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.set().Mode, InputMode::Cn);
         QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
         QCOMPARE(w.edit(0)->text(), QString());
         QVERIFY(!w.set().Modified);
@@ -541,7 +543,7 @@ private slots:
     void choosingAnEffectAfterAnOpenAsksOnClose()
     {
         LedFileContent content;
-        content.rows = {{"TEXT", 0, 0, 0}};
+        content.rows = {{"TEXT", {}}};
         const QString path = LedFixture(QStringLiteral("effects.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
@@ -611,7 +613,7 @@ private slots:
             QCOMPARE(w.edit(r)->text(), QString());
             QCOMPARE(w.rowEnabled(r), r == 0);
         }
-        QVERIFY(!w.set().EngMode); // the mode stays
+        QCOMPARE(w.set().Mode, InputMode::Cn); // the mode stays
         QCOMPARE(w.set().RowsInUse, 0);
         QCOMPARE(w.form.CurrentRow, 0);
         QVERIFY(w.set().Modified);
@@ -650,7 +652,7 @@ private slots:
         if (answer) // saved in the mode it was written in
             QVERIFY(ReadAll(Path(QStringLiteral("switch.led"))).startsWith("Row:01Eng:1"));
         QFile::remove(Path(QStringLiteral("switch.led")));
-        QVERIFY(!w.set().EngMode);
+        QCOMPARE(w.set().Mode, InputMode::Cn);
         QCOMPARE(w.edit(0)->text(), QString());
         QCOMPARE(w.form.CurrentRow, 0);
     }

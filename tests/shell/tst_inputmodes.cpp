@@ -82,7 +82,7 @@ private slots:
                  mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
                                         : QStringLiteral("从两边到中间开    "));
         QCOMPARE(w.form.EngPanel->isVisible(), mode == InputMode::Eng);
-        QCOMPARE(w.set().EngMode, mode == InputMode::Eng);
+        QCOMPARE(w.set().Mode, mode);
     }
 
     // Rows that held text, other choices and were enabled all come back

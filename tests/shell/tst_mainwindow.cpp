@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(w.form.CurrentRow, 0);
         QCOMPARE(set.RowsInUse, 0);
         QVERIFY(!set.Modified);
-        QVERIFY(set.EngMode);
+        QCOMPARE(set.Mode, InputMode::Eng);
     }
 
     void modeSwitchButtonsNeverShow()

@@ -36,8 +36,8 @@ private slots:
         QVERIFY(w.form.DisplayTimer->isActive());
         QCOMPARE(w.form.WorkRow, 1);
         QCOMPARE(w.form.previewState().PreviewRow, 1);
-        QCOMPARE(w.form.previewState().PreviewOpen, 3);
-        QCOMPARE(w.form.previewState().PreviewTurn, 2);
+        QCOMPARE(w.form.previewState().PreviewOpen, Transition::MiddleToEnds);
+        QCOMPARE(w.form.previewState().PreviewTurn, TurnMode::Counterclockwise);
 
         for (int i = 0; i < 60; ++i)
             w.form.DisplayTimerTimer();
@@ -69,7 +69,7 @@ private slots:
         w.edit(0)->setText(QStringLiteral("W"));
         w.form.OpenBoxes[0]->setCurrentIndex(-1);
         w.form.BtnStartClick();
-        QCOMPARE(w.form.previewState().PreviewOpen, -1);
+        QCOMPARE(w.form.previewState().PreviewOpen, Transition::NoSelection);
         w.form.DisplayTimerTimer();
         const RowBitmap &display = w.form.previewState().PreviewDisplay;
         QCOMPARE(display[119], w.form.previewState().PreviewSource[119]);
