@@ -47,8 +47,9 @@ const QString kCommandsHelp = QStringLiteral(
 const QString kExitStatusHelp = QStringLiteral(
     "Exit status:\n"
     "  0    success\n"
-    "  1    any other failure: an output file cannot be written, no glyph file\n"
-    "  2    bad usage or a bad input file\n"
+    "  1    any other failure: an output file cannot be written, no whole glyph file\n"
+    "  2    bad usage or a bad input file; with compose --strict, a character\n"
+    "       the fan shows no dots for\n"
     "  3    no fan attached\n"
     "  4    a fan is attached, but this user may not open it\n"
     "  5    the fan stopped answering or went away during a download\n"
