@@ -54,9 +54,11 @@ struct ComposeOutcome
 };
 
 // The characters of text, each once and in the order they first come, that
-// the fan shows as no dots at all with these glyphs: in Cn mode every
-// double-byte character whose second byte is no printable ASCII, and every
-// Cn pictogram. A blank shows nothing by design and is never among them.
+// the fan shows as no dots at all with these glyphs. With the glyph file as
+// built these are Cn mode's: the Cn pictograms, and every double-byte
+// character whose second byte is no printable ASCII (one whose second byte
+// is shows as that ASCII character). A blank shows nothing by design and is
+// never among them.
 QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs);
 
 // A message file's content from rows of text. The mode's rules apply as

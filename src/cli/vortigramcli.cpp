@@ -517,7 +517,9 @@ int Commands::show()
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("show [options] FILE"),
                QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
-                              "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top."),
+                              "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
+                              "that holds text but no dots, which the fan shows blank, is pointed out on standard "
+                              "error."),
                &status))
         return status;
     LedLoadResult input;
