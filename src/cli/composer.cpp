@@ -88,7 +88,45 @@ QStringList Characters(const QString &text)
     return out;
 }
 
+// A row's text split where the fan's characters start: a lead byte with
+// whatever follows it, else one byte.
+QList<RowText> TextCharacters(const RowText &text)
+{
+    QList<RowText> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = IsDoubleByteLead(static_cast<quint8>(text.at(i))) && i + 1 < text.size() ? 2 : 1;
+        out.append(text.mid(i, length));
+        i += length - 1;
+    }
+    return out;
+}
+
+// "a", "a" and "b", "a", "b" and "c": each character as it is written on
+// the command line.
+QString CharacterList(const QList<RowText> &characters)
+{
+    QStringList quoted;
+    for (const RowText &character : characters)
+        quoted.append(QStringLiteral("\"%1\"").arg(EncodeRowText(character)));
+    const QString last = quoted.takeLast();
+    return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 } // namespace
+
+QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs)
+{
+    QList<RowText> out;
+    for (const RowText &character : TextCharacters(text)) {
+        if (character == " " || out.contains(character))
+            continue;
+        // Drawn alone by the rasteriser itself, so that what counts is what
+        // the fan shows, whichever byte has a glyph record.
+        if (IsEmptyRow(RasteriseText(character, glyphs)))
+            out.append(character);
+    }
+    return out;
+}
 
 RowArgument DecodeRowArgument(const QString &written)
 {
@@ -193,7 +231,13 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         }
         const RowText text = ToRowText(cut);
         outcome.content.rows.append({text, row.effects});
-        outcome.content.bitmaps[static_cast<size_t>(r)] = RasteriseText(text, glyphs);
+        const RowBitmap &dots = outcome.content.bitmaps[static_cast<size_t>(r)] = RasteriseText(text, glyphs);
+        const QList<RowText> dark = CharactersWithoutDots(text, glyphs);
+        if (!dark.isEmpty())
+            outcome.withoutDots.append(QStringLiteral("row %1: the fan shows no dots for %2%3")
+                                           .arg(QString::number(r + 1), CharacterList(dark),
+                                                IsEmptyRow(dots) ? QStringLiteral(", so the row is blank on the fan")
+                                                                 : QString()));
     }
     outcome.ok = true;
     return outcome;

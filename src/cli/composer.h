@@ -47,8 +47,19 @@ struct ComposeOutcome
     bool ok = false;
     QString error;        // a refused character, naming it and its row
     QStringList warnings; // texts cut to the mode's limit
+    // One line a row that has characters the fan shows no dots for, naming
+    // them; the row is composed all the same, as the window does.
+    QStringList withoutDots;
     LedFileContent content;
 };
+
+// The characters of text, each once and in the order they first come, that
+// the fan shows as no dots at all with these glyphs. With the glyph file as
+// built these are Cn mode's: the Cn pictograms, and every double-byte
+// character whose second byte is no printable ASCII (one whose second byte
+// is shows as that ASCII character). A blank shows nothing by design and is
+// never among them.
+QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs);
 
 // A message file's content from rows of text. The mode's rules apply as
 // in the window: a character the mode refuses stops everything, a text

@@ -47,8 +47,9 @@ const QString kCommandsHelp = QStringLiteral(
 const QString kExitStatusHelp = QStringLiteral(
     "Exit status:\n"
     "  0    success\n"
-    "  1    any other failure: an output file cannot be written, no glyph file\n"
-    "  2    bad usage or a bad input file\n"
+    "  1    any other failure: an output file cannot be written, no whole glyph file\n"
+    "  2    bad usage or a bad input file; with compose --strict, a character\n"
+    "       the fan shows no dots for\n"
     "  3    no fan attached\n"
     "  4    a fan is attached, but this user may not open it\n"
     "  5    the fan stopped answering or went away during a download\n"
@@ -436,6 +437,9 @@ int Commands::compose()
     parser.addOption({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("strict"),
+                      QStringLiteral("Refuse a row with characters the fan shows no dots for (exit status 2, nothing "
+                                     "written); without it they are named in a warning.")});
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("compose [options] --row TEXT... -o FILE"),
                QStringLiteral("Makes a message file from rows of text, with the window's rules for each row."),
@@ -481,9 +485,13 @@ int Commands::compose()
     }
 
     StreamPrompts prompts(*m_context.err);
-    GlyphFile glyphs(prompts, m_context.glyphPlaces);
-    if (!QFileInfo(glyphs.path()).isFile())
-        return fail(kExitFailure, QStringLiteral("The glyph file %1 is missing.").arg(glyphs.path()));
+    // A damaged glyph file would draw blank or wrong dots without a word;
+    // only the file checked is read, so nothing else in its places (a FIFO
+    // above all) is ever opened.
+    const GlyphFileCheck check = GlyphFile(prompts, m_context.glyphPlaces).Check();
+    if (!check.usable())
+        return fail(kExitFailure, check.problem());
+    GlyphFile glyphs(prompts, check.path);
     const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
     const ComposeOutcome outcome = ComposeMessage(mode, rows, glyphs);
     if (!outcome.ok)
@@ -492,6 +500,11 @@ int Commands::compose()
         return kExitFailure; // the glyph file could not be read; it said why
     for (const QString &warning : outcome.warnings)
         say(QStringLiteral("warning: ") + warning);
+    const bool strict = parser.isSet(QStringLiteral("strict"));
+    for (const QString &row : outcome.withoutDots)
+        say(strict ? row + QLatin1Char('.') : QStringLiteral("warning: ") + row);
+    if (strict && !outcome.withoutDots.isEmpty())
+        return kExitBadInput;
     const QByteArray bytes = FormatLedFile(outcome.content);
     return writeOutput(parser.value(QStringLiteral("output")), bytes) ? kExitSuccess : kExitFailure;
 }
@@ -504,7 +517,9 @@ int Commands::show()
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("show [options] FILE"),
                QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
-                              "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top."),
+                              "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
+                              "that holds text but no dots, which the fan shows blank, is pointed out on standard "
+                              "error."),
                &status))
         return status;
     LedLoadResult input;
@@ -544,6 +559,14 @@ int Commands::show()
                 line += stored[static_cast<size_t>(k)] & (1u << led) ? lit : dark;
             print(line);
         }
+        // Text the fan cannot draw leaves the row dark, and a download of
+        // it blanks the fan; blanks alone are dark by design.
+        const RowText &written = r < content.rows.size() ? content.rows[r].text : RowText();
+        const bool drawable = std::any_of(written.cbegin(), written.cend(), [](char b) { return b != ' '; });
+        const bool unlit = std::none_of(stored.cbegin(), stored.cend(), [](quint8 column) { return column & 0x7F; });
+        if (drawable && unlit)
+            say(QStringLiteral("warning: row %1 \"%2\" holds text but no dots: the fan shows it blank")
+                    .arg(QString::number(r + 1), text));
     }
     return kExitSuccess;
 }

@@ -43,6 +43,55 @@ QString GlyphFile::path() const
     return m_places.first();
 }
 
+QString GlyphFileCheck::problem() const
+{
+    switch (finding) {
+    case Finding::Usable:
+        break;
+    case Finding::Missing:
+        return QStringLiteral("The glyph file %1 is missing.").arg(path);
+    case Finding::NotRegularFile:
+        return folder ? QStringLiteral("The glyph file %1 is a folder, not a regular file.").arg(path)
+                      : QStringLiteral("The glyph file %1 is not a regular file.").arg(path);
+    case Finding::Unreadable:
+        return QStringLiteral("The glyph file %1 cannot be read: %2.").arg(path, reason);
+    case Finding::WrongSize:
+        return QStringLiteral("The glyph file %1 is %2 byte%3; a whole glyph file is %4 bytes.")
+            .arg(path, QString::number(size), size == 1 ? QString() : QStringLiteral("s"),
+                 QString::number(kGlyphFileSize));
+    }
+    return {};
+}
+
+GlyphFileCheck GlyphFile::Check() const
+{
+    GlyphFileCheck check;
+    const auto regular = std::find_if(m_places.cbegin(), m_places.cend(),
+                                      [](const QString &place) { return QFileInfo(place).isFile(); });
+    if (regular == m_places.cend()) {
+        const auto other = std::find_if(m_places.cbegin(), m_places.cend(),
+                                        [](const QString &place) { return QFileInfo::exists(place); });
+        check.path = other == m_places.cend() ? m_places.first() : *other;
+        check.finding = other == m_places.cend() ? GlyphFileCheck::Finding::Missing
+                                                 : GlyphFileCheck::Finding::NotRegularFile;
+        check.folder = QFileInfo(check.path).isDir();
+        return check;
+    }
+    check.path = *regular;
+    QFile file(check.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.finding = GlyphFileCheck::Finding::Unreadable;
+        check.reason = file.errorString();
+        return check;
+    }
+    // Exactly what the generator writes: a shorter file would read its
+    // missing records as blanks, and a longer one is some other file.
+    check.size = file.size();
+    check.finding = check.size == kGlyphFileSize ? GlyphFileCheck::Finding::Usable
+                                                 : GlyphFileCheck::Finding::WrongSize;
+    return check;
+}
+
 bool GlyphFile::ReadGlyph(quint8 record, LEDData &out)
 {
     QFile file;

@@ -246,30 +246,34 @@ private slots:
         QTest::addColumn<bool>("eng");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<RowEffects>>("effects");
+        QTest::addColumn<QString>("said"); // on standard error
         QTest::newRow("one row, defaults") << QStringList{"-r", "Hello"} << true << QStringList{"Hello"}
-                                           << QList<RowEffects>{RowEffects::FromItems(0, 0, 0)};
+                                           << QList<RowEffects>{RowEffects::FromItems(0, 0, 0)} << QString();
         QTest::newRow("effects by number, for every row")
             << QStringList{"-r", "A", "-r", "B", "--open", "3", "--close", "5", "--turn", "2"} << true
-            << QStringList{"A", "B"} << QList<RowEffects>{RowEffects::FromItems(3, 5, 2), RowEffects::FromItems(3, 5, 2)};
+            << QStringList{"A", "B"} << QList<RowEffects>{RowEffects::FromItems(3, 5, 2), RowEffects::FromItems(3, 5, 2)} << QString();
         QTest::newRow("effects by words, one a row")
             << QStringList{"-r", "Up", "-r", "Down", "--open", "Two-nearby-to-middle", "--open", "down to up",
                            "--close", "from Middle to two nearby", "--close", "right-to-left", "--turn",
                            "clockwise", "--turn", "COUNTERCLOCKWISE"}
-            << true << QStringList{"Up", "Down"} << QList<RowEffects>{RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(5, 1, 2)};
+            << true << QStringList{"Up", "Down"} << QList<RowEffects>{RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(5, 1, 2)} << QString();
         QTest::newRow("Eng pictograms and a backslash")
             << QStringList{"-r", "I \\x14 U", "-r", "a\\\\b\\x1b"} << true
-            << QStringList{"I " + PictogramText(0x14) + " U", "a\\b" + PictogramText(0x1b)} << QList<RowEffects>{{}, {}};
+            << QStringList{"I " + PictogramText(0x14) + " U", "a\\b" + PictogramText(0x1b)} << QList<RowEffects>{{}, {}}
+            << QString();
         QTest::newRow("Cn text and pictograms")
             << QStringList{"--cn", "-r", "你好 LED", "-r", "\\x01\\x0b\\x11!", "--turn", "1"} << false
             << QStringList{"你好 LED", PictogramText(1) + PictogramText(0x0b) + PictogramText(0x11) + "!"}
-            << QList<RowEffects>{RowEffects::FromItems(0, 0, 1), RowEffects::FromItems(0, 0, 1)};
+            << QList<RowEffects>{RowEffects::FromItems(0, 0, 1), RowEffects::FromItems(0, 0, 1)}
+            << QStringLiteral("warning: row 1: the fan shows no dots for \"你\" and \"好\"\n"
+                              "warning: row 2: the fan shows no dots for \"\\x01\", \"\\x0b\" and \"\\x11\"\n");
         QStringList eight;
         QStringList eightTexts;
         for (int r = 1; r <= 8; ++r) {
             eight << "-r" << QStringLiteral("Row %1").arg(r);
             eightTexts << QStringLiteral("Row %1").arg(r);
         }
-        QTest::newRow("eight rows") << eight << true << eightTexts << QList<RowEffects>(8);
+        QTest::newRow("eight rows") << eight << true << eightTexts << QList<RowEffects>(8) << QString();
     }
     void composeThenTheWindowReads()
     {
@@ -277,11 +281,12 @@ private slots:
         QFETCH(bool, eng);
         QFETCH(QStringList, texts);
         QFETCH(QList<RowEffects>, effects);
+        QFETCH(QString, said);
         const QString path = Path(QStringLiteral("composed.led"));
         QFile::remove(path);
         const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", path});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.errText(), said);
 
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));

@@ -138,6 +138,48 @@ private slots:
         QVERIFY(prompts.shown.isEmpty());
     }
 
+    // The check judges the file a read takes, and names the place that
+    // holds something else only when no place has a regular file.
+    void checkJudgesTheFileAReadTakes_data()
+    {
+        QTest::addColumn<QString>("first");  // what stands in the first place
+        QTest::addColumn<QString>("second"); // and in the second
+        QTest::addColumn<int>("finding");
+        QTest::addColumn<int>("place"); // the place the check names
+        using F = GlyphFileCheck::Finding;
+        QTest::newRow("whole file first") << "whole" << "short" << int(F::Usable) << 0;
+        QTest::newRow("short file first") << "short" << "whole" << int(F::WrongSize) << 0;
+        QTest::newRow("folder first, file second") << "folder" << "whole" << int(F::Usable) << 1;
+        QTest::newRow("folder, nothing else") << "none" << "folder" << int(F::NotRegularFile) << 1;
+        QTest::newRow("nothing anywhere") << "none" << "none" << int(F::Missing) << 0;
+    }
+    void checkJudgesTheFileAReadTakes()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, finding);
+        QFETCH(int, place);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList places{dir.filePath(QStringLiteral("a.bin")), dir.filePath(QStringLiteral("b.bin"))};
+        const QStringList kinds{first, second};
+        for (int i = 0; i < 2; ++i) {
+            if (kinds[i] == QLatin1String("whole"))
+                QVERIFY(WriteAll(places[i], FixtureGlyphFile()));
+            else if (kinds[i] == QLatin1String("short"))
+                QVERIFY(WriteAll(places[i], FixtureGlyphFile().chopped(10)));
+            else if (kinds[i] == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(places[i]));
+        }
+        ScriptedPrompts prompts;
+        const GlyphFileCheck check = GlyphFile(prompts, places).Check();
+        QCOMPARE(int(check.finding), finding);
+        QCOMPARE(check.path, places[place]);
+        QCOMPARE(check.problem().isEmpty(), check.usable());
+        QCOMPARE(check.usable(), finding == int(GlyphFileCheck::Finding::Usable));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
     // Nothing is cached: a file replaced between two reads is read afresh.
     void eachReadOpensTheFileAgain()
     {
