@@ -16,6 +16,9 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
     , m_platform(platform)
     , m_link(platform, m_prompts)
 {
+    // The link's notices of a failed write are the window's message boxes;
+    // here the download's end says what happened, in its own words.
+    m_prompts.setQuiet(true);
     m_link.setWantedPath(m_options.devicePath);
     // Removals are heard of and end the download; searching the bus again
     // before every report would only slow it down.
