@@ -556,7 +556,9 @@ int Commands::show()
 {
     QCommandLineParser parser;
     addFileArgument(parser);
-    parser.addOption({QStringLiteral("ascii"), QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7.")});
+    parser.addOption({QStringLiteral("ascii"),
+                      QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7, as they are drawn anyway "
+                                     "where the locale is not UTF-8.")});
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("show [options] FILE"),
                QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
