@@ -172,6 +172,26 @@ private slots:
                      qPrintable(entry));
     }
 
+    // Standard output named as a file, here a pipe, is written into.
+    void standardOutputByName_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        for (const char *command : {"compose", "render"}) {
+            for (const char *name : {"/dev/stdout", "/dev/fd/1"})
+                QTest::addRow("%s to %s", command, name) << QString::fromLatin1(command) << QString::fromLatin1(name);
+        }
+    }
+    void standardOutputByName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        const ProgramRun run = RunCliProgram(Command(command) + QStringList{"-o", name});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, Expected(command));
+    }
+
     // A regular file, a link to one or a new name is still replaced whole:
     // a link stays a link, and the file it points to is written.
     void filesAreReplacedWhole_data()
