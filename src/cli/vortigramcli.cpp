@@ -221,7 +221,7 @@ bool Commands::parse(QCommandLineParser &parser, const QString &usage, const QSt
 int Commands::run()
 {
     const InterruptExit interrupts(m_context.errIsTerminal);
-    int status = dispatch();
+    const int status = dispatch();
     // What a buffered device still holds must reach it to be known written.
     auto *file = qobject_cast<QFileDevice *>(m_context.out);
     if (file && !m_outFailed && !file->flush()) {

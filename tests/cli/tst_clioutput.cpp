@@ -379,6 +379,9 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 130);
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        // watch's own watcher, once in place, ends it without a word.
+        if (arguments.first() != QLatin1String("watch"))
+            QCOMPARE(process.readAllStandardError(), QByteArray("Interrupted.\n"));
         QCOMPARE(EntriesOf(folder.path()), before);
         if (!before.isEmpty())
             QCOMPARE(ReadAll(path), old);
