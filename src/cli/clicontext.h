@@ -34,7 +34,12 @@ struct CliContext
     bool errIsTerminal = false;
     std::function<std::unique_ptr<HidPlatform>()> makePlatform;
     QStringList glyphPlaces; // where the glyph file is looked for, in order
+    bool utf8Locale = true;  // show draws with blocks and middle dots, else # and .
 };
+
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) prints UTF-8. Asked
+// before Qt starts, which puts a C locale's programs on C.UTF-8.
+bool LocaleUsesUtf8();
 
 // Lines for people on standard error, results on standard output; both
 // UTF-8, each line ended here.
@@ -58,8 +63,12 @@ public:
     QString saveFileName(const QString &, const QString &) override { return {}; }
 
     int shown() const { return m_shown; }
+    // Counted, not written: for a command that says in its own words what
+    // went wrong, where the window's captions would only get in the way.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
     QIODevice &m_err;
     int m_shown = 0;
+    bool m_quiet = false;
 };

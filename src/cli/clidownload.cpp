@@ -16,6 +16,9 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
     , m_platform(platform)
     , m_link(platform, m_prompts)
 {
+    // The link's notices of a failed write are the window's message boxes;
+    // here the download's end says what happened, in its own words.
+    m_prompts.setQuiet(true);
     m_link.setWantedPath(m_options.devicePath);
     // Removals are heard of and end the download; searching the bus again
     // before every report would only slow it down.
@@ -90,12 +93,18 @@ void CliDownload::handle(DownloadTransfer::Step step)
             break;
         case DownloadTransfer::Action::Wait:
             break;
-        case DownloadTransfer::Action::Done:
-            finish(kExitSuccess, QStringLiteral("Sent %1 reports (%2 bytes) to %3.")
-                                     .arg(m_transfer.reportCount())
-                                     .arg(m_transfer.sentBytes())
-                                     .arg(m_link.DevicePath()));
+        case DownloadTransfer::Action::Done: {
+            QString said = QStringLiteral("Sent %1 reports (%2 bytes) to %3.")
+                               .arg(m_transfer.reportCount())
+                               .arg(m_transfer.sentBytes())
+                               .arg(m_link.DevicePath());
+            // The link's notices are not shown (see above); how many there
+            // were still tells of a fan or a bus in trouble.
+            if (m_prompts.shown() > 0)
+                said += QStringLiteral("\nWrites that failed or ran late: %1.").arg(m_prompts.shown());
+            finish(kExitSuccess, said);
             return;
+        }
         case DownloadTransfer::Action::Failed:
             return;
         }

@@ -9,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    const bool utf8Locale = LocaleUsesUtf8();
     // Qt Core only: no display is ever needed, also not for drawing.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vortigram-cli"));
@@ -27,5 +28,6 @@ int main(int argc, char *argv[])
     context.errIsTerminal = isatty(STDERR_FILENO) == 1;
     context.makePlatform = [] { return std::make_unique<HidapiPlatform>(); };
     context.glyphPlaces = GlyphFile::DefaultPlaces();
+    context.utf8Locale = utf8Locale;
     return RunCli(QCoreApplication::arguments(), context);
 }

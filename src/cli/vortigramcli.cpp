@@ -2,8 +2,10 @@
 
 #include "app/unixsignals.h"
 #include "cli/clidownload.h"
+#include "cli/clifiles.h"
 #include "cli/composer.h"
 #include "cli/fanrender.h"
+#include "cli/interruptexit.h"
 #include "cli/simulatedbus.h"
 #include "device/downloadimage.h"
 #include "device/fanlink.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,9 +50,10 @@ const QString kCommandsHelp = QStringLiteral(
 const QString kExitStatusHelp = QStringLiteral(
     "Exit status:\n"
     "  0    success\n"
-    "  1    any other failure: an output file cannot be written, no whole glyph file\n"
-    "  2    bad usage or a bad input file; with compose --strict, a character\n"
-    "       the fan shows no dots for\n"
+    "  1    any other failure: an output cannot be written, standard output\n"
+    "       takes no more, no whole glyph file\n"
+    "  2    bad usage or a bad input file; render asked to write over its input;\n"
+    "       with compose --strict, a character the fan shows no dots for\n"
     "  3    no fan attached\n"
     "  4    a fan is attached, but this user may not open it\n"
     "  5    the fan stopped answering or went away during a download\n"
@@ -92,6 +96,22 @@ QString HelpText(const QCommandLineParser &parser, const QString &usage)
     return text;
 }
 
+// A count with its noun: "1 row", "2 rows".
+QString Counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// -h and --help. Qt's own help option also offers --help-all, for Qt's
+// options, which a program without a display has none of to offer.
+QCommandLineOption AddHelpOption(QCommandLineParser &parser)
+{
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
+    return help;
+}
+
 bool ParseSeconds(const QString &text, double minimum, double *seconds)
 {
     bool ok = false;
@@ -108,9 +128,12 @@ public:
     {
     }
 
+    // The command's status; a failed write to standard output makes a
+    // success a failure.
     int run();
 
 private:
+    int dispatch();
     // The command's options parsed from what follows the command's name.
     // False when the command should end at once with status (its help was
     // asked for, or its usage is wrong).
@@ -119,7 +142,10 @@ private:
     int usageError(const QString &message);
     int fail(int status, const QString &message);
     void say(const QString &line) { WriteLine(*m_context.err, line); }
-    void print(const QString &line) { WriteLine(*m_context.out, line); }
+    void print(const QString &line) { out((line + QLatin1Char('\n')).toUtf8()); }
+    // Writes bytes to standard output; at the first write that fails, says
+    // why and writes nothing more. False once one has failed.
+    bool out(const QByteArray &bytes);
 
     // The message file at path, or on standard input for "-", read as the
     // window reads a file.
@@ -148,6 +174,7 @@ private:
     QStringList m_arguments;
     CliContext &m_context;
     QString m_command;
+    bool m_outFailed = false;
 };
 
 int Commands::usageError(const QString &message)
@@ -163,11 +190,22 @@ int Commands::fail(int status, const QString &message)
     return status;
 }
 
+bool Commands::out(const QByteArray &bytes)
+{
+    if (m_outFailed)
+        return false;
+    if (m_context.out->write(bytes) == bytes.size())
+        return true;
+    m_outFailed = true;
+    say(QStringLiteral("standard output: %1").arg(m_context.out->errorString()));
+    return false;
+}
+
 bool Commands::parse(QCommandLineParser &parser, const QString &usage, const QString &description, int *status,
                      const QString &afterOptions)
 {
     parser.setApplicationDescription(description);
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help = AddHelpOption(parser);
     QStringList arguments = m_arguments.mid(1);
     arguments.prepend(kProgram + QLatin1Char(' ') + m_command);
     if (!parser.parse(arguments)) {
@@ -175,7 +213,7 @@ bool Commands::parse(QCommandLineParser &parser, const QString &usage, const QSt
         return false;
     }
     if (parser.isSet(help)) {
-        m_context.out->write((HelpText(parser, usage) + afterOptions).toUtf8());
+        out((HelpText(parser, usage) + afterOptions).toUtf8());
         *status = kExitSuccess;
         return false;
     }
@@ -184,11 +222,24 @@ bool Commands::parse(QCommandLineParser &parser, const QString &usage, const QSt
 
 int Commands::run()
 {
+    const InterruptExit interrupts(m_context.errIsTerminal);
+    const int status = dispatch();
+    // What a buffered device still holds must reach it to be known written.
+    auto *file = qobject_cast<QFileDevice *>(m_context.out);
+    if (file && !m_outFailed && !file->flush()) {
+        m_outFailed = true;
+        say(QStringLiteral("standard output: %1").arg(file->errorString()));
+    }
+    return m_outFailed && status == kExitSuccess ? kExitFailure : status;
+}
+
+int Commands::dispatch()
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Puts messages on the USB LED fan (HID 0c45:7701) from scripts and terminals."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help = AddHelpOption(parser);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do; see Commands below."));
     m_command.clear();
@@ -198,9 +249,9 @@ int Commands::run()
         return kExitBadInput;
     }
     if (parser.isSet(help)) {
-        m_context.out->write((HelpText(parser, QStringLiteral("COMMAND [options] [arguments]"))
-                              + QLatin1Char('\n') + kCommandsHelp + QLatin1Char('\n') + kExitStatusHelp)
-                                 .toUtf8());
+        out((HelpText(parser, QStringLiteral("COMMAND [options] [arguments]")) + QLatin1Char('\n') + kCommandsHelp
+             + QLatin1Char('\n') + kExitStatusHelp)
+                .toUtf8());
         return kExitSuccess;
     }
     if (parser.isSet(version)) {
@@ -238,7 +289,7 @@ LedLoadResult Commands::load(const QString &path)
 {
     if (path == QLatin1String("-"))
         return LoadLedDevice(*m_context.in, QStringLiteral("standard input"));
-    return LoadLedFile(path);
+    return LoadInputFile(path);
 }
 
 void Commands::addFileArgument(QCommandLineParser &parser)
@@ -252,24 +303,26 @@ bool Commands::loadNamedFile(const QCommandLineParser &parser, LedLoadResult *in
         *status = usageError(QStringLiteral("%1 takes one message file.").arg(m_command));
         return false;
     }
-    *input = load(parser.positionalArguments().first());
+    const QString path = parser.positionalArguments().first();
+    *input = load(path);
     if (input->loaded())
         return true;
-    *status = fail(kExitBadInput, input->message);
+    // The window's words for an empty file name no reason.
+    *status = fail(kExitBadInput, input->status == LedLoadResult::Status::Empty
+                                      ? QStringLiteral("%1: empty file")
+                                            .arg(path == QLatin1String("-") ? QStringLiteral("standard input") : path)
+                                      : input->message);
     return false;
 }
 
 bool Commands::writeOutput(const QString &path, const QByteArray &bytes)
 {
-    if (path == QLatin1String("-")) {
-        if (m_context.out->write(bytes) == bytes.size())
-            return true;
-        say(QStringLiteral("standard output: %1").arg(m_context.out->errorString()));
-        return false;
-    }
-    // Whole or not at all: a failure leaves an old file as it was and no
-    // half-written new one, as the window saves.
-    const QString failure = SaveLedFile(path, bytes);
+    if (path == QLatin1String("-"))
+        return out(bytes);
+    // A file whole or not at all: a failure leaves an old file as it was
+    // and no half-written new one, as the window saves. A device or a FIFO
+    // is written into.
+    const QString failure = WriteOutputFile(path, bytes);
     if (!failure.isEmpty())
         say(failure);
     return failure.isEmpty();
@@ -341,6 +394,8 @@ int Commands::list()
                QStringLiteral("Lists every attached fan by its HID path, and whether this user may open it."),
                &status))
         return status;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("list takes no arguments."));
     SimulatedBus bus;
     std::unique_ptr<HidPlatform> real;
     HidPlatform *hid = platform(parser, &bus, &real, &status);
@@ -355,7 +410,7 @@ int Commands::list()
                 entry.insert(QStringLiteral("advice"), FanAccessAdvice());
             array.append(entry);
         }
-        m_context.out->write(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        out(QJsonDocument(array).toJson(QJsonDocument::Indented));
     } else {
         for (const FanListing &fan : fans)
             print(fan.access ? QStringLiteral("%1  ready").arg(fan.path)
@@ -412,7 +467,7 @@ int Commands::send()
                          : QString()));
     status = download.run(downloadImage);
     if (bus.fan)
-        m_context.out->write(HexDump(bus.fan->received()).toUtf8());
+        out(HexDump(bus.fan->received()).toUtf8());
     return status;
 }
 
@@ -472,8 +527,10 @@ int Commands::compose()
         const QString name = QLatin1String(list.name);
         const QStringList values = parser.values(name);
         if (values.size() > 1 && values.size() != rows.size())
-            return usageError(QStringLiteral("--%1 is given %2 times for %3 rows: give it once, or once a row.")
-                                  .arg(name).arg(values.size()).arg(rows.size()));
+            return usageError(QStringLiteral("--%1 is given %2 times for %3: give it once, or once a row.")
+                                  .arg(name)
+                                  .arg(values.size())
+                                  .arg(Counted(rows.size(), QStringLiteral("row"), QStringLiteral("rows"))));
         for (qsizetype r = 0; r < rows.size() && !values.isEmpty(); ++r) {
             const QString &word = values.size() == 1 ? values.first() : values[r];
             const std::optional<int> choice = ParseEffectChoice(list.list, word);
@@ -513,7 +570,9 @@ int Commands::show()
 {
     QCommandLineParser parser;
     addFileArgument(parser);
-    parser.addOption({QStringLiteral("ascii"), QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7.")});
+    parser.addOption({QStringLiteral("ascii"),
+                      QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7, as they are drawn anyway "
+                                     "where the locale is not UTF-8.")});
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("show [options] FILE"),
                QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
@@ -529,14 +588,15 @@ int Commands::show()
     const LedFileContent &content = input.content;
     const InputMode mode = content.mode;
     const RowEffectTable effects = FileEffects(content);
-    const bool ascii = parser.isSet(QStringLiteral("ascii"));
+    // A terminal that is not set up for UTF-8 would show the blocks as junk.
+    const bool ascii = parser.isSet(QStringLiteral("ascii")) || !m_context.utf8Locale;
     const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
     const QString dark = ascii ? QStringLiteral(".") : QStringLiteral("\u00b7");
     const int shown = std::max(static_cast<int>(content.rows.size()), CountActiveRows(content.bitmaps));
-    print(QStringLiteral("%1 mode, %2 rows in use, %3 rows in play")
-              .arg(mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn"))
-              .arg(content.rows.size())
-              .arg(CountActiveRows(content.bitmaps)));
+    print(QStringLiteral("%1 mode, %2 in use, %3 in play")
+              .arg(mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn"),
+                   Counted(content.rows.size(), QStringLiteral("row"), QStringLiteral("rows")),
+                   Counted(CountActiveRows(content.bitmaps), QStringLiteral("row"), QStringLiteral("rows"))));
     const auto caption = [](const QStringList &captions, int value) {
         return value >= 0 && value < captions.size() ? QStringLiteral("%1 %2").arg(value).arg(captions[value].trimmed())
                                                      : QStringLiteral("none");
@@ -600,8 +660,15 @@ int Commands::render()
         return usageError(QStringLiteral("render needs a picture to write: -o OUT, or -o - for standard output."));
     const QString output = parser.value(QStringLiteral("output"));
     QString format = parser.value(QStringLiteral("format")).toLower();
-    if (format.isEmpty())
-        format = QFileInfo(output).suffix().toLower() == QLatin1String("gif") ? QStringLiteral("gif") : QStringLiteral("png");
+    if (format.isEmpty() && output == QLatin1String("-")) {
+        format = QStringLiteral("png");
+    } else if (format.isEmpty()) {
+        // A picture named x.jpg that holds a PNG would fool whoever opens it.
+        format = QFileInfo(output).suffix().toLower();
+        if (format != QLatin1String("png") && format != QLatin1String("gif"))
+            return usageError(QStringLiteral("%1 does not end in .png or .gif: give --format png or --format gif.")
+                                  .arg(output));
+    }
     if (format != QLatin1String("png") && format != QLatin1String("gif"))
         return usageError(QStringLiteral("--format takes png or gif, not \"%1\".").arg(format));
     const bool gif = format == QLatin1String("gif");
@@ -627,6 +694,10 @@ int Commands::render()
     LedLoadResult input;
     if (!loadNamedFile(parser, &input, &status))
         return status;
+    const QString inputPath = parser.positionalArguments().first();
+    if (inputPath != QLatin1String("-") && output != QLatin1String("-") && SameFile(inputPath, output))
+        return usageError(QStringLiteral("%1 is the message file itself: the picture needs a file of its own.")
+                              .arg(output));
     const RowBitmapSet &rows = input.content.bitmaps;
     const RowEffectTable effects = FileEffects(input.content);
 
@@ -661,7 +732,7 @@ int Commands::image()
     if (!loadNamedFile(parser, &input, &status))
         return status;
     const QByteArray bytes = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
-    m_context.out->write(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
+    out(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
     return kExitSuccess;
 }
 

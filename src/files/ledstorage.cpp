@@ -94,11 +94,27 @@ LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
 }
 #endif
 
+// Writes all of bytes; false, with the file's error set, when it cannot.
+// Qt returns a write the disk took only part of as a short count with no
+// error of its own ("Unknown error"); writing the rest brings out the
+// system's reason (a full disk, a size limit).
+bool WriteWhole(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 // Writes the whole of bytes from the start of an open file and cuts it
 // there; false on any short or failed write.
 bool Overwrite(QFile &file, const QByteArray &bytes)
 {
-    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size()) && file.flush();
+    return file.seek(0) && WriteWhole(file, bytes) && file.resize(bytes.size()) && file.flush();
 }
 
 QString SaveInPlace(const QString &path, const QByteArray &bytes, const QString &whyNotBeside)
@@ -164,7 +180,7 @@ QString SaveLedFile(const QString &path, const QByteArray &bytes)
     // not later in a flush whose failure may go unreported.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return SaveInPlace(path, bytes, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!WriteWhole(file, bytes) || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting(); // what was written beside the file goes
         return PathError(path, error);

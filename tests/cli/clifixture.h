@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 // Runs the built programs as a script or a terminal would, with no display
 // anywhere in reach.
 struct ProgramRun
@@ -83,4 +86,45 @@ inline LedFileContent PatternedMessage(bool eng, int rowsInUse, int rowsWithDots
             content.bitmaps[r][k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
     }
     return content;
+}
+
+// RunCliProgram with the process set up further before it starts: its
+// environment, or where its standard output goes.
+inline ProgramRun RunPreparedCliProgram(const std::function<void(QProcess &)> &prepare, const QStringList &arguments,
+                                        const QByteArray &input = {}, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    prepare(process);
+    process.start(QStringLiteral(VORTIGRAM_CLI_PATH), arguments);
+    ProgramRun run;
+    if (!process.waitForStarted(timeoutMs))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitedNormally = process.exitStatus() == QProcess::NormalExit;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The environment without a display, with the locale variables set as
+// given (an empty value: the variable not set at all).
+inline QProcessEnvironment WithLocale(const QString &lcAll, const QString &lcCtype = {}, const QString &lang = {})
+{
+    QProcessEnvironment environment = WithoutDisplay();
+    const std::pair<const char *, QString> variables[] = {{"LC_ALL", lcAll}, {"LC_CTYPE", lcCtype}, {"LANG", lang}};
+    for (const auto &[name, value] : variables) {
+        if (value.isEmpty())
+            environment.remove(QString::fromLatin1(name));
+        else
+            environment.insert(QString::fromLatin1(name), value);
+    }
+    return environment;
 }

@@ -182,7 +182,10 @@ private slots:
             const ProgramRun run = RunCliProgram(arguments);
             QCOMPARE(run.status, 2);
             QCOMPARE(run.out, QByteArray()); // a fan that received something would be dumped here
-            QCOMPARE(run.errText().split(QLatin1Char('\n')).value(0), windowSays);
+            // The window's words for an empty file give no reason; the
+            // command line's do.
+            QCOMPARE(run.errText().split(QLatin1Char('\n')).value(0),
+                     name == QLatin1String("empty.led") ? path + QStringLiteral(": empty file") : windowSays);
         }
         QVERIFY(!QFileInfo::exists(Path(QStringLiteral("never.png"))));
     }
@@ -396,7 +399,9 @@ private slots:
         QStringList arguments{"show", path};
         if (ascii)
             arguments << QStringLiteral("--ascii");
-        const ProgramRun run = RunCliProgram(arguments);
+        // Blocks are drawn where the locale is UTF-8.
+        const ProgramRun run = RunPreparedCliProgram(
+            [](QProcess &process) { process.setProcessEnvironment(WithLocale(QStringLiteral("C.UTF-8"))); }, arguments);
         QCOMPARE(run.status, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
         const QChar lit = ascii ? QLatin1Char('#') : QChar(0x2588);
