@@ -14,8 +14,6 @@ void WriteLine(QIODevice &device, const QString &line)
 void StreamPrompts::showMessage(const QString &text, const QString &caption)
 {
     ++m_shown;
-    if (m_quiet)
-        return;
     WriteLine(m_err, caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
 }
 

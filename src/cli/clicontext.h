@@ -63,12 +63,8 @@ public:
     QString saveFileName(const QString &, const QString &) override { return {}; }
 
     int shown() const { return m_shown; }
-    // Counted, not written: for a command that says in its own words what
-    // went wrong, where the window's captions would only get in the way.
-    void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
     QIODevice &m_err;
     int m_shown = 0;
-    bool m_quiet = false;
 };

@@ -12,13 +12,9 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
     : QObject(parent)
     , m_err(err)
     , m_options(std::move(options))
-    , m_prompts(err)
     , m_platform(platform)
-    , m_link(platform, m_prompts)
+    , m_link(platform)
 {
-    // The link's notices of a failed write are the window's message boxes;
-    // here the download's end says what happened, in its own words.
-    m_prompts.setQuiet(true);
     m_link.setWantedPath(m_options.devicePath);
     // Removals are heard of and end the download; searching the bus again
     // before every report would only slow it down.
@@ -85,7 +81,6 @@ void CliDownload::handle(DownloadTransfer::Step step)
         switch (step.action) {
         case DownloadTransfer::Action::Send:
             m_arrivalsAtWrite = m_link.InputReport().arrivals();
-            m_link.InputReport().markSent();
             if (!write(step.report))
                 return;
             m_answerTimer.start();
@@ -98,10 +93,10 @@ void CliDownload::handle(DownloadTransfer::Step step)
                                .arg(m_transfer.reportCount())
                                .arg(m_transfer.sentBytes())
                                .arg(m_link.DevicePath());
-            // The link's notices are not shown (see above); how many there
-            // were still tells of a fan or a bus in trouble.
-            if (m_prompts.shown() > 0)
-                said += QStringLiteral("\nWrites that failed or ran late: %1.").arg(m_prompts.shown());
+            // Each one is no reason to stop, but together they tell of a fan
+            // or a bus in trouble.
+            if (m_failedWrites > 0)
+                said += QStringLiteral("\nWrites that failed or ran late: %1.").arg(m_failedWrites);
             finish(kExitSuccess, said);
             return;
         }
@@ -118,12 +113,12 @@ void CliDownload::handle(DownloadTransfer::Step step)
 
 bool CliDownload::write(const Report &report)
 {
-    // A write that failed or ran late is told of by the link, and counts as
-    // written, as in the window: the fan's answer, or the time limit,
-    // decides. Only a fan that cannot be written to at all ends it here.
-    const int noticesBefore = m_prompts.shown();
-    if (m_link.WriteReport(report)) {
-        m_lastWriteFailed = m_prompts.shown() != noticesBefore;
+    // A write that failed or ran late counts as written, as in the window:
+    // the fan's answer, or the time limit, decides. Only a fan that cannot
+    // be written to at all ends it here.
+    if (const std::optional<HidWriteResult> written = m_link.WriteReport(report)) {
+        m_lastWriteFailed = *written != HidWriteResult::Written;
+        m_failedWrites += m_lastWriteFailed ? 1 : 0;
         return true;
     }
     m_transfer.Fail();

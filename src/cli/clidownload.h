@@ -53,7 +53,6 @@ private:
 
     QIODevice &m_err;
     Options m_options;
-    StreamPrompts m_prompts;
     HidPlatform &m_platform;
     FanLink m_link;
     DownloadTransfer m_transfer;
@@ -62,6 +61,7 @@ private:
     QString m_accessAdvice;
     unsigned long m_arrivalsAtWrite = 0;
     bool m_lastWriteFailed = false;
+    int m_failedWrites = 0;
     bool m_running = false;
     bool m_barShown = false;
 };

@@ -407,14 +407,14 @@ int Commands::list()
         for (const FanListing &fan : fans) {
             QJsonObject entry{{QStringLiteral("path"), fan.path}, {QStringLiteral("access"), fan.access}};
             if (!fan.access)
-                entry.insert(QStringLiteral("advice"), FanAccessAdvice());
+                entry.insert(QStringLiteral("advice"), hid->accessAdvice());
             array.append(entry);
         }
         out(QJsonDocument(array).toJson(QJsonDocument::Indented));
     } else {
         for (const FanListing &fan : fans)
             print(fan.access ? QStringLiteral("%1  ready").arg(fan.path)
-                             : QStringLiteral("%1  no access: %2").arg(fan.path, FanAccessAdvice()));
+                             : QStringLiteral("%1  no access: %2").arg(fan.path, hid->accessAdvice()));
     }
     if (fans.isEmpty())
         return fail(kExitNoFan, QStringLiteral("No fan is attached."));

@@ -2,35 +2,10 @@
 
 #include "device/hidplatform.h"
 #include "device/readerthread.h"
-#include "model/userprompts.h"
 
-#include <QFileInfo>
-
-namespace {
-
-// Where udev reads rules from: the administrator's folder, then the
-// system's, where a package puts them.
-const char *const kRuleFolders[] = {"/etc/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
-const QString kRuleName = QStringLiteral("70-vortigram.rules");
-const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
-
-bool RuleInstalled()
-{
-    for (const char *folder : kRuleFolders) {
-        if (QFileInfo::exists(QLatin1String(folder) + QLatin1Char('/') + kRuleName))
-            return true;
-    }
-    return false;
-}
-
-const QString kWriterCaption = QStringLiteral("Tramonvale");
-
-} // namespace
-
-FanLink::FanLink(HidPlatform &platform, UserPrompts &prompts, QObject *parent)
+FanLink::FanLink(HidPlatform &platform, QObject *parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_prompts(prompts)
 {
 }
 
@@ -64,7 +39,7 @@ bool FanLink::FindFan()
             m_searchProblem = error.isEmpty() ? QStringLiteral("it could not be opened") : error;
             // Listed but not ours to open: say what to do, once.
             if (denied && m_accessAdvice.isEmpty()) {
-                m_accessAdvice = FanAccessAdvice();
+                m_accessAdvice = m_platform.accessAdvice();
                 emit accessProblem(m_accessAdvice);
             }
             return false;
@@ -120,29 +95,15 @@ void FanLink::HandleRemoval()
     emit fanLost();
 }
 
-bool FanLink::WriteReport(const Report &report)
+std::optional<HidWriteResult> FanLink::WriteReport(const Report &report)
 {
     if (m_searchBeforeEachWrite ? !FindFan() : !m_state.connected.load())
-        return false;
+        return std::nullopt;
     if (!m_write)
-        return false;
-    switch (m_write->write(report, static_cast<int>(m_writeLimit.count()))) {
-    case HidWriteResult::Written:
-        break;
-    case HidWriteResult::Refused:
-        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:ERROR_IO_PENDING"), kWriterCaption);
-        break;
-    case HidWriteResult::Incomplete:
-        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:WAIT_OBJECT_0"), kWriterCaption);
-        break;
-    case HidWriteResult::TimedOut:
-        m_prompts.showMessage(QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT"), kWriterCaption);
-        break;
-    case HidWriteResult::Failed:
-        m_prompts.showMessage(QStringLiteral("USB Writer Data Error:default"), kWriterCaption);
-        break;
-    }
-    return true;
+        return std::nullopt;
+    // Before the write: an answer to it may be stored the moment it is out.
+    m_state.inputReport.markSent();
+    return m_write->write(report, static_cast<int>(m_writeLimit.count()));
 }
 
 void FanLink::StartReader()
@@ -171,22 +132,4 @@ QStringList ListFanPaths(HidPlatform &platform)
             paths.append(device.path);
     }
     return paths;
-}
-
-QString FanAccessAdvice()
-{
-    if (RuleInstalled())
-        return QStringLiteral("No access to the fan: unplug it and plug it in again.");
-    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kInstallRuleCommand);
-}
-
-QString FanAccessExplanation()
-{
-    const QString why = QStringLiteral("The fan is plugged in, but Linux lets only root open it. The udev "
-                                       "rule %1 gives the user at the machine access")
-                            .arg(kRuleName);
-    if (RuleInstalled())
-        return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
-                                    "user logged in at the machine itself.");
-    return why + QStringLiteral("; %1 installs it.").arg(kInstallRuleCommand);
 }

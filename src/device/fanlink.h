@@ -9,10 +9,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class CReadDataThread;
 class HidPlatform;
-class UserPrompts;
 
 // The link to the fan: finding and opening it, following its arrival and
 // removal, writing reports and running the reader of its answers. Lives on
@@ -23,7 +23,7 @@ class FanLink : public QObject
     Q_OBJECT
 
 public:
-    FanLink(HidPlatform &platform, UserPrompts &prompts, QObject *parent = nullptr);
+    FanLink(HidPlatform &platform, QObject *parent = nullptr);
     ~FanLink() override;
 
     // Only the fan at this HID path is used; empty for the first fan found.
@@ -43,10 +43,12 @@ public:
     void HandleArrival();
     void HandleRemoval();
 
-    // Searches for the fan (unless told not to) and writes one report to it. False when no fan
-    // was found to write to; write errors are shown to the user and count
-    // as written, as the transfer keeps waiting for an answer.
-    bool WriteReport(const Report &report);
+    // Searches for the fan (unless told not to), marks the latest answer as
+    // sent (see InputReportBuffer) and writes one report to the fan. Empty
+    // when no fan was found to write to; otherwise how the write went. A
+    // write that failed still leaves the transfer waiting for an answer: the
+    // caller says so in its own way and goes on.
+    std::optional<HidWriteResult> WriteReport(const Report &report);
 
     // How long a write may take before it is given up and said to have
     // timed out. A fan takes a report in a few milliseconds; tests on an
@@ -84,7 +86,6 @@ private:
     void ShowState(bool connected);
 
     HidPlatform &m_platform;
-    UserPrompts &m_prompts;
     SharedLinkState m_state;
     std::unique_ptr<HidChannel> m_write;
     std::unique_ptr<CReadDataThread> m_reader;
@@ -100,11 +101,3 @@ private:
 
 // The HID paths of the attached fans, in the order the system lists them.
 QStringList ListFanPaths(HidPlatform &platform);
-
-// What a user whose fan is listed but may not be opened can do about it.
-// Installed, the program came with the udev rule that lets the user at the
-// machine open the fan, and the fan only has to be plugged in again; run
-// from a build, the rule is installed from the source tree.
-QString FanAccessAdvice();
-// Why, for those who ask (a tooltip).
-QString FanAccessExplanation();

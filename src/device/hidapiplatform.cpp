@@ -14,6 +14,21 @@
 
 namespace {
 
+// Where udev reads rules from: the administrator's folder, then the
+// system's, where a package puts them.
+const char *const kRuleFolders[] = {"/etc/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
+const QString kRuleName = QStringLiteral("70-vortigram.rules");
+const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
+
+bool RuleInstalled()
+{
+    for (const char *folder : kRuleFolders) {
+        if (QFileInfo::exists(QLatin1String(folder) + QLatin1Char('/') + kRuleName))
+            return true;
+    }
+    return false;
+}
+
 QString WideToQString(const wchar_t *text)
 {
     return text ? QString::fromWCharArray(text) : QString();
@@ -141,6 +156,24 @@ std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess 
     if (access == HidAccess::Write)
         gate = m_gates.try_emplace(path).first->second;
     return std::make_unique<HidapiChannel>(device, std::move(gate));
+}
+
+QString HidapiPlatform::accessAdvice() const
+{
+    if (RuleInstalled())
+        return QStringLiteral("No access to the fan: unplug it and plug it in again.");
+    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kInstallRuleCommand);
+}
+
+QString HidapiPlatform::accessExplanation() const
+{
+    const QString why = QStringLiteral("The fan is plugged in, but Linux lets only root open it. The udev "
+                                       "rule %1 gives the user at the machine access")
+                            .arg(kRuleName);
+    if (RuleInstalled())
+        return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
+                                    "user logged in at the machine itself.");
+    return why + QStringLiteral("; %1 installs it.").arg(kInstallRuleCommand);
 }
 
 bool HidapiPlatform::startMonitoring()

@@ -24,6 +24,12 @@ public:
     std::unique_ptr<HidChannel> open(const QString &path, HidAccess access, QString *error,
                                      bool *permissionDenied) override;
     bool startMonitoring() override;
+    // Linux lets only root open hidraw nodes; the project's udev rule lets
+    // the user at the machine open the fan. Installed, the program came with
+    // the rule and the fan only has to be plugged in again; run from a
+    // build, the rule is installed from the source tree.
+    QString accessAdvice() const override;
+    QString accessExplanation() const override;
 
 private:
     void drainMonitor();

@@ -66,6 +66,12 @@ public:
     // platform cannot report them.
     virtual bool startMonitoring() = 0;
 
+    // For a user whose fan is listed but may not be opened: what to do
+    // about it, in one line, and why, for those who ask (a tooltip). Each
+    // system hands out access to devices its own way.
+    virtual QString accessAdvice() const = 0;
+    virtual QString accessExplanation() const = 0;
+
 signals:
     void deviceArrived();
     void deviceRemoved();

@@ -12,8 +12,8 @@
 // torn down under it.
 
 // The fan's latest input report. The reader stores whole reports; the
-// sending step marks byte 1 with 0xFF, which stays until a newer report
-// arrives.
+// sending step marks byte 1 with kSentMark, which stays until a newer
+// report arrives.
 class InputReportBuffer
 {
 public:
@@ -38,7 +38,7 @@ public:
     void markSent()
     {
         std::lock_guard lock(m_mutex);
-        m_report[1] = 0xFF;
+        m_report[1] = kSentMark;
     }
     void clearReportId()
     {

@@ -30,8 +30,9 @@ const QColor kFanBackground(128, 128, 128);
 TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
+    , m_platform(platform)
     , m_glyphs(prompts)
-    , m_link(platform, prompts)
+    , m_link(platform)
 {
     BuildLayout();
 

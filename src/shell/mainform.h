@@ -182,6 +182,7 @@ private:
     bool SendNextReport(const Report &report);
 
     UserPrompts &m_prompts;
+    HidPlatform &m_platform;
     GlyphFile m_glyphs;
     MessageSet m_set;
     PreviewState m_preview;

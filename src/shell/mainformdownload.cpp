@@ -3,6 +3,7 @@
 #include "shell/mainform.h"
 
 #include "device/downloadimage.h"
+#include "device/hidplatform.h"
 #include "model/userprompts.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@ void TMainForm::StartLink()
     connect(&m_link, &FanLink::stateShown, USBStatusPanels[1], &QLabel::setText);
     connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
         USBStatusPanels[0]->setText(advice);
-        USBStatusPanels[0]->setToolTip(advice.isEmpty() ? QString() : FanAccessExplanation());
+        USBStatusPanels[0]->setToolTip(advice.isEmpty() ? QString() : m_platform.accessExplanation());
     });
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
@@ -27,6 +28,31 @@ void TMainForm::StartLink()
     if (!m_link.RegisterFanNotification())
         m_prompts.showMessage(QStringLiteral("Failed to Register Device Notifications"), kApplicationTitle);
 }
+
+namespace {
+
+const QString kWriterCaption = QStringLiteral("Tramonvale");
+
+// The notice of a write that went wrong; empty for one that went out. The
+// transfer goes on all the same: the fan's answer, or its silence, decides.
+QString WriteProblem(HidWriteResult result)
+{
+    switch (result) {
+    case HidWriteResult::Written:
+        break;
+    case HidWriteResult::Refused:
+        return QStringLiteral("USB Writer Data Error:ERROR_IO_PENDING");
+    case HidWriteResult::Incomplete:
+        return QStringLiteral("USB Writer Data Error:WAIT_OBJECT_0");
+    case HidWriteResult::TimedOut:
+        return QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT");
+    case HidWriteResult::Failed:
+        return QStringLiteral("USB Writer Data Error:default");
+    }
+    return {};
+}
+
+} // namespace
 
 void TMainForm::BuildDownloadImage()
 {
@@ -55,9 +81,11 @@ void TMainForm::SendFirstReport(const Report &report)
 
 bool TMainForm::SendNextReport(const Report &report)
 {
-    m_link.InputReport().markSent();
-    if (m_link.WriteReport(report))
+    if (const std::optional<HidWriteResult> written = m_link.WriteReport(report)) {
+        if (const QString problem = WriteProblem(*written); !problem.isEmpty())
+            m_prompts.showMessage(problem, kWriterCaption);
         return true;
+    }
     // No fan to send to: the transfer ends here. A fan that went away is
     // shown as gone by the link; one that is still there but could not be
     // opened would otherwise end the download without a word.

@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("silent") << "silent" << 5 << "no answer to report 1 of 96 within 1 s";
         QTest::newRow("stops after ten") << "stall" << 5 << "no answer to report 11 of 96";
         QTest::newRow("pulled out") << "unplug" << 5 << "The fan went away after report 20 of 96.";
-        QTest::newRow("no access") << "denied" << 4 << FanAccessAdvice();
+        QTest::newRow("no access") << "denied" << 4 << VirtualHidPlatform().accessAdvice();
         QTest::newRow("no fan") << "absent" << 3 << "No fan is attached.";
     }
     void faultsEndTheDownload()
@@ -433,7 +433,7 @@ private slots:
         QTest::newRow("no access")
             << "denied" << 0
             << QStringLiteral("[{\"access\":false,\"advice\":\"%1\",\"path\":\"simulated-fan\"}]")
-                   .arg(FanAccessAdvice());
+                   .arg(VirtualHidPlatform().accessAdvice());
         QTest::newRow("no fan") << "absent" << 3 << "[]";
     }
     void listTheFans()

@@ -2,7 +2,6 @@
 #include "device/readerthread.h"
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
-#include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 
 #include <QElapsedTimer>
@@ -27,10 +26,16 @@ Report Piece(std::initializer_list<int> bytes)
     return report;
 }
 
+// A write's outcome as a number QCOMPARE prints; -1 when it found no fan.
+int Outcome(const std::optional<HidWriteResult> &written)
+{
+    return written ? int(*written) : -1;
+}
+
 struct LinkFixture
 {
     LinkFixture()
-        : link(platform, prompts)
+        : link(platform)
         , shown(&link, &FanLink::stateShown)
         , advice(&link, &FanLink::accessProblem)
         , lost(&link, &FanLink::fanLost)
@@ -39,7 +44,6 @@ struct LinkFixture
     }
 
     VirtualHidPlatform platform;
-    ScriptedPrompts prompts;
     FanLink link;
     QSignalSpy shown;
     QSignalSpy advice;
@@ -173,8 +177,7 @@ private slots:
     {
         VirtualHidPlatform platform;
         platform.setMonitoringWorks(false);
-        ScriptedPrompts prompts;
-        FanLink link(platform, prompts);
+        FanLink link(platform);
         QVERIFY(!link.RegisterFanNotification());
     }
 
@@ -189,7 +192,7 @@ private slots:
         QVERIFY(!f.link.OpenFan());
         QVERIFY(!f.link.Connected());
         QCOMPARE(f.advice.size(), 1);
-        QCOMPARE(f.advice[0][0].toString(), FanAccessAdvice());
+        QCOMPARE(f.advice[0][0].toString(), f.platform.accessAdvice());
         QVERIFY(!f.link.FindFan());
         QCOMPARE(f.advice.size(), 1);
 
@@ -204,28 +207,24 @@ private slots:
     void writeOutcomes_data()
     {
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << int(HidWriteResult::Refused) << "USB Writer Data Error:ERROR_IO_PENDING";
-        QTest::newRow("incomplete") << int(HidWriteResult::Incomplete) << "USB Writer Data Error:WAIT_OBJECT_0";
-        QTest::newRow("timed out") << int(HidWriteResult::TimedOut) << "USB Writer Data timeout:WAIT_TIMEOUT";
-        QTest::newRow("other failure") << int(HidWriteResult::Failed) << "USB Writer Data Error:default";
+        QTest::newRow("refused") << int(HidWriteResult::Refused);
+        QTest::newRow("incomplete") << int(HidWriteResult::Incomplete);
+        QTest::newRow("timed out") << int(HidWriteResult::TimedOut);
+        QTest::newRow("other failure") << int(HidWriteResult::Failed);
     }
+    // Each write says how it went; one that failed does not stop the next.
     void writeOutcomes()
     {
         QFETCH(int, outcome);
-        QFETCH(QString, message);
         LinkFixture f;
         auto fan = std::make_shared<VirtualFan>();
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
         fan->failWrites(1, static_cast<HidWriteResult>(outcome));
-        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
-        QCOMPARE(f.prompts.messages(), QStringList{message});
-        QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tramonvale"));
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8}))), outcome);
         QCOMPARE(fan->reportCount(), 0);
 
-        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
-        QCOMPARE(f.prompts.shown.size(), 1);
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8}))), int(HidWriteResult::Written));
         QCOMPARE(fan->received(), QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08"));
     }
 
@@ -241,21 +240,19 @@ private slots:
         fan->setWriteDelay(1500ms);
         QElapsedTimer waited;
         waited.start();
-        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8}))), int(HidWriteResult::TimedOut));
         QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
         fan->setWriteDelay(0ms);
-        QVERIFY(f.link.WriteReport(Piece({9, 9, 9, 9, 9, 9, 9, 9})));
-        QCOMPARE(f.prompts.messages(), QStringList(2, QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT")));
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({9, 9, 9, 9, 9, 9, 9, 9}))), int(HidWriteResult::TimedOut));
         QCOMPARE(fan->reportCount(), 0);
 
         // The stuck write gets through in the end; only then the next one.
         QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 1, 5000);
-        QVERIFY(f.link.WriteReport(Piece({7, 7, 7, 7, 7, 7, 7, 7})));
-        QCOMPARE(f.prompts.messages().size(), 2);
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({7, 7, 7, 7, 7, 7, 7, 7}))), int(HidWriteResult::Written));
         QCOMPARE(fan->received(), QByteArray::fromHex("0102030405060708") + QByteArray(8, 7));
     }
 
-    void writingWithoutAFanWritesAndSaysNothing()
+    void writingWithoutAFanWritesNothing()
     {
         LinkFixture f;
         auto fan = std::make_shared<VirtualFan>();
@@ -263,7 +260,6 @@ private slots:
         QVERIFY(f.link.OpenFan());
         f.platform.unplug(fan, false); // gone, and the system has not said so yet
         QVERIFY(!f.link.WriteReport(Piece({1})));
-        QVERIFY(f.prompts.shown.isEmpty());
         QCOMPARE(fan->reportCount(), 0);
     }
 
@@ -274,12 +270,10 @@ private slots:
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
         f.link.StartReader();
-        f.link.InputReport().markSent();
         QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 0xA1, 2000);
         // Each write searches afresh and replaces the read channel; the
         // answer still arrives, on the new one.
-        f.link.InputReport().markSent();
         QVERIFY(f.link.WriteReport(Piece({5, 6, 7, 8, 9, 10, 11, 12})));
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 5, 2000);
         QCOMPARE(int(f.link.InputReport().snapshot()[8]), 12);
@@ -295,7 +289,6 @@ private slots:
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
         f.link.StartReader();
-        f.link.InputReport().markSent();
         QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10})));
         QTest::qWait(50);
         QCOMPARE(int(f.link.InputReport().snapshot()[1]), 0xFF);
@@ -311,7 +304,6 @@ private slots:
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
         f.link.StartReader();
-        f.link.InputReport().markSent();
         QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
         QTest::qWait(200);
         QCOMPARE(int(f.link.InputReport().snapshot()[1]), 0xFF);

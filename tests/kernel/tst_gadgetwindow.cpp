@@ -277,7 +277,7 @@ private slots:
         GadgetWindow w;
         QVERIFY(!ListFanPaths(w.platform).isEmpty());
         QCOMPARE(w.linkState(), kDisconnected);
-        QVERIFY2(w.form.USBStatusPanels[0]->text() == FanAccessAdvice(),
+        QVERIFY2(w.form.USBStatusPanels[0]->text() == w.platform.accessAdvice(),
                  qPrintable(w.form.USBStatusPanels[0]->text()));
         w.form.BtnSend->click();
         QVERIFY(!w.form.USBTimer->isActive());

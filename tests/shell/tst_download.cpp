@@ -74,7 +74,7 @@ private slots:
     {
         WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p)->setAccessDenied(true); });
         QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
-        QCOMPARE(w.form.USBStatusPanels[0]->text(), FanAccessAdvice());
+        QCOMPARE(w.form.USBStatusPanels[0]->text(), w.platform.accessAdvice());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -183,6 +183,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.prompts.messages().size(), 2, 10000);
         QCOMPARE(w.prompts.messages()[1], kSuccess);
         QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+    }
+
+    // A write that goes wrong is shown in the writer's own words, once; the
+    // download waits on for the fan's answer.
+    void aFailedWriteIsShownInItsOwnWords_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << int(HidWriteResult::Refused) << "USB Writer Data Error:ERROR_IO_PENDING";
+        QTest::newRow("incomplete") << int(HidWriteResult::Incomplete) << "USB Writer Data Error:WAIT_OBJECT_0";
+        QTest::newRow("timed out") << int(HidWriteResult::TimedOut) << "USB Writer Data timeout:WAIT_TIMEOUT";
+        QTest::newRow("other failure") << int(HidWriteResult::Failed) << "USB Writer Data Error:default";
+    }
+    void aFailedWriteIsShownInItsOwnWords()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        FillRows(w, 1);
+        fan->failWrites(1, static_cast<HidWriteResult>(outcome));
+        w.form.BtnSendClick();
+        QCOMPARE(w.prompts.messages(), QStringList{message});
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("Tramonvale"));
+        QVERIFY(w.form.USBTimer->isActive());
+        QCOMPARE(fan->reportCount(), 0);
     }
 
     // A fan still plugged in that can no longer be opened ends the

@@ -105,6 +105,16 @@ std::unique_ptr<HidChannel> VirtualHidPlatform::open(const QString &path, HidAcc
     return nullptr;
 }
 
+QString VirtualHidPlatform::accessAdvice() const
+{
+    return QStringLiteral("No access to the simulated fan: it was set up to refuse this user.");
+}
+
+QString VirtualHidPlatform::accessExplanation() const
+{
+    return QStringLiteral("The simulated fan plays a fan that this user may not open.");
+}
+
 void VirtualHidPlatform::afterWrite(const std::shared_ptr<VirtualHidDevice> &device)
 {
     if (!device->leavesNow())

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<HidChannel> open(const QString &path, HidAccess access, QString *error,
                                      bool *permissionDenied) override;
     bool startMonitoring() override { return m_monitoringWorks; }
+    QString accessAdvice() const override;
+    QString accessExplanation() const override;
 
     // Called by the channels after a write, on the writing thread.
     void afterWrite(const std::shared_ptr<VirtualHidDevice> &device);
