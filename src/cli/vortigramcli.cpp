@@ -576,15 +576,19 @@ int Commands::render()
                           .arg(kLargestPicture)
                           .arg(kPreviewPixels),
                       QStringLiteral("pixels"), QString::number(kPreviewPixels)});
-    const QString limits = QStringLiteral(
-        "\nA GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 it may last %3 "
-        "seconds, at %4 or less the whole %5. A longer one is refused.\n"
-        "On a terminal a render that takes more than a second shows how far it has come.\n")
-                               .arg(kMostGifPixels)
-                               .arg(kLargestPicture)
-                               .arg(LongestGifTicks(kLargestPicture) * kPreviewTickMs / 1000.0)
-                               .arg(static_cast<int>(std::sqrt(double(kMostGifPixels) / kLongestGifTicks)))
-                               .arg(kLongestGifTicks * kPreviewTickMs / 1000);
+    const QString limits =
+        QLatin1Char('\n')
+        + Wrapped(QStringLiteral("A GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 "
+                                 "it may last %3 seconds, at %4 pixels or less the whole %5 seconds. A longer one is refused.")
+                      .arg(kMostGifPixels)
+                      .arg(kLargestPicture)
+                      .arg(LongestGifTicks(kLargestPicture) * kPreviewTickMs / 1000.0)
+                      .arg(static_cast<int>(std::sqrt(double(kMostGifPixels) / kLongestGifTicks)))
+                      .arg(kLongestGifTicks * kPreviewTickMs / 1000),
+                  0)
+        + QLatin1Char('\n')
+        + Wrapped(QStringLiteral("On a terminal, a render that takes more than a second shows how far it has come."), 0)
+        + QLatin1Char('\n');
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("render [options] FILE -o OUT"),
                QStringLiteral("Draws the preview of a message file as the window plays it, without a display."),
@@ -653,7 +657,8 @@ int Commands::render()
     QByteArray picture;
     QString error;
     if (gif) {
-        const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs))
+        // Less a hair, so that 10.24 s is 256 ticks however 10.24 is rounded.
+        const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs - 1e-6))
                                       : PreviewCycleTicks(rows, effects);
         const int longest = LongestGifTicks(size);
         if (ticks > longest) {
