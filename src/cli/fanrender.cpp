@@ -148,9 +148,11 @@ bool ReadyPaintingThread()
     } catch (const std::system_error &) {
         return false;
     }
-    QSemaphore started;
-    pool->start([&started] { started.release(); });
-    started.acquire();
+    // Shared, as the thread may still be inside release() when acquire()
+    // returns here.
+    const auto started = std::make_shared<QSemaphore>();
+    pool->start([started] { started->release(); });
+    started->acquire();
     return true;
 }
 
