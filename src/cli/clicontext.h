@@ -32,6 +32,8 @@ struct CliContext
     QIODevice *out = nullptr;
     QIODevice *err = nullptr;
     bool errIsTerminal = false;
+    // A render that ends sooner shows no progress, even on a terminal.
+    int progressAfterMs = 1000;
     std::function<std::unique_ptr<HidPlatform>()> makePlatform;
     QStringList glyphPlaces; // where the glyph file is looked for, in order
     bool utf8Locale = true;  // show draws with blocks and middle dots, else # and .

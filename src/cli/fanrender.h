@@ -3,11 +3,10 @@
 #include "model/effects.h"
 #include "model/rowbitmap.h"
 
-#include <QImage>
-#include <QList>
+#include <QByteArray>
 #include <QString>
 
-class QIODevice;
+#include <functional>
 
 // The preview as the window plays it, one 40 ms tick after another from
 // the first row, drawn without a window.
@@ -15,7 +14,22 @@ class QIODevice;
 inline constexpr int kPreviewTickMs = 40;
 inline constexpr int kPreviewPixels = 160; // the window's fan picture
 
+// What a picture may measure a side, in pixels.
+inline constexpr int kSmallestPicture = 16;
+inline constexpr int kLargestPicture = 4096;
+
+// What a GIF may hold: at most ten minutes of the show, and at most 2^32
+// pixels in all (a side squared, for every tick), so neither the time it
+// takes nor the file it makes grows without bound. At the largest size that
+// is 256 ticks; at 535 pixels or less, the ten minutes.
+inline constexpr int kLongestGifTicks = 10 * 60 * 1000 / kPreviewTickMs;
+inline constexpr qint64 kMostGifPixels = qint64(1) << 32;
+
+// The most ticks a GIF of size pixels a side may last.
+int LongestGifTicks(int size);
+
 // What the fan shows `tick` ticks after the show starts at the first row.
+// The show repeats, so any tick costs no more than one cycle.
 RowBitmap PreviewFrameAt(const RowBitmapSet &rows, const RowEffectTable &effects, int tick);
 
 // Ticks until the show is back at the start of its first row.
@@ -25,21 +39,18 @@ int PreviewCycleTicks(const RowBitmapSet &rows, const RowEffectTable &effects);
 // opening is over, and it has not begun to close.
 int FirstStandingTick(const RowBitmapSet &rows, const RowEffectTable &effects);
 
-// A still of the show and how many ticks it stands.
-struct PreviewFrame
-{
-    RowBitmap display{};
-    int ticks = 1;
-};
+// Told how far a render has come, `done` of `total` steps, as it goes.
+using RenderProgress = std::function<void(qint64 done, qint64 total)>;
 
-// The first `ticks` ticks of the show, each run of identical pictures
-// made one frame.
-QList<PreviewFrame> PreviewFrames(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks);
+// The fan as the window draws it, scaled to size x size by the painter, so
+// edges stay sharp and the only colours are the background grey and red:
+// display as a PNG file. False, with why in error, when it cannot be made;
+// file is then empty.
+bool RenderPng(const RowBitmap &display, int size, QByteArray *file, QString *error,
+               const RenderProgress &progress = {});
 
-// The fan as the window draws it, scaled to size x size by the painter,
-// so edges stay sharp and the only colours are the background grey and red.
-QImage DrawPreview(const RowBitmap &display, int size);
-
-// frames as a GIF that loops for ever, through giflib. False, with why in
-// error, when writing fails.
-bool WriteAnimatedGif(QIODevice &out, const QList<PreviewFrame> &frames, int size, QString *error);
+// The first `ticks` ticks of the show drawn so, each run of identical
+// pictures one frame, as a GIF that loops for ever, through giflib. False,
+// with why in error, when it cannot be made; file is then empty.
+bool RenderGif(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks, int size, QByteArray *file,
+               QString *error, const RenderProgress &progress = {});

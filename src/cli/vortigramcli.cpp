@@ -26,10 +26,12 @@
 #include <QJsonObject>
 #include <QBuffer>
 #include <QTimer>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -641,20 +643,40 @@ int Commands::render()
                       QStringLiteral("png (one frame) or gif (the show); else taken from the output's extension, png for -."),
                       QStringLiteral("format")});
     parser.addOption({QStringLiteral("frame"),
-                      QStringLiteral("PNG: the frame this many 40 ms ticks into the show (default: the first where "
-                                     "the first row has opened)."),
+                      QStringLiteral("PNG: the frame this many 40 ms ticks into the show, from 0 to %1; the show "
+                                     "repeats, so it is taken within its cycle (default: the first where the first "
+                                     "row has opened).").arg(std::numeric_limits<int>::max()),
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("seconds"),
-                      QStringLiteral("GIF: only the first seconds of the show (default: one full cycle)."),
+                      QStringLiteral("GIF: only the first seconds of the show, from 0.04 to %1 (default: one full "
+                                     "cycle, at most %2 s).")
+                          .arg(kLongestGifTicks * kPreviewTickMs / 1000)
+                          .arg(kRowCount * 361 * kPreviewTickMs / 1000.0),
                       QStringLiteral("s")});
     parser.addOption({QStringLiteral("size"),
-                      QStringLiteral("The picture's width and height in pixels (default %1); the fan is drawn to "
-                                     "that size, not enlarged afterwards.").arg(kPreviewPixels),
+                      QStringLiteral("The picture's width and height in pixels, from %1 to %2 (default %3); the fan "
+                                     "is drawn to that size, not enlarged afterwards.")
+                          .arg(kSmallestPicture)
+                          .arg(kLargestPicture)
+                          .arg(kPreviewPixels),
                       QStringLiteral("pixels"), QString::number(kPreviewPixels)});
+    const QString limits =
+        QLatin1Char('\n')
+        + Wrapped(QStringLiteral("A GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 "
+                                 "it may last %3 seconds, at %4 pixels or less the whole %5 seconds. A longer one is refused.")
+                      .arg(kMostGifPixels)
+                      .arg(kLargestPicture)
+                      .arg(LongestGifTicks(kLargestPicture) * kPreviewTickMs / 1000.0)
+                      .arg(static_cast<int>(std::sqrt(double(kMostGifPixels) / kLongestGifTicks)))
+                      .arg(kLongestGifTicks * kPreviewTickMs / 1000),
+                  0)
+        + QLatin1Char('\n')
+        + Wrapped(QStringLiteral("On a terminal, a render that takes more than a second shows how far it has come."), 0)
+        + QLatin1Char('\n');
     int status = kExitSuccess;
     if (!parse(parser, QStringLiteral("render [options] FILE -o OUT"),
                QStringLiteral("Draws the preview of a message file as the window plays it, without a display."),
-               &status))
+               &status, limits))
         return status;
     if (!parser.isSet(QStringLiteral("output")))
         return usageError(QStringLiteral("render needs a picture to write: -o OUT, or -o - for standard output."));
@@ -678,18 +700,22 @@ int Commands::render()
         return usageError(QStringLiteral("--seconds is for a GIF; a PNG picture is one frame."));
     bool ok = false;
     const int size = parser.value(QStringLiteral("size")).toInt(&ok);
-    if (!ok || size < 16 || size > 4096)
-        return usageError(QStringLiteral("--size takes a number of pixels from 16 to 4096."));
+    if (!ok || size < kSmallestPicture || size > kLargestPicture)
+        return usageError(QStringLiteral("--size takes a number of pixels from %1 to %2.")
+                              .arg(kSmallestPicture)
+                              .arg(kLargestPicture));
     int frame = -1;
     if (parser.isSet(QStringLiteral("frame"))) {
         frame = parser.value(QStringLiteral("frame")).toInt(&ok);
         if (!ok || frame < 0)
-            return usageError(QStringLiteral("--frame takes a tick number from 0 on."));
+            return usageError(QStringLiteral("--frame takes a tick number from 0 to %1.")
+                                  .arg(std::numeric_limits<int>::max()));
     }
+    const double longestSeconds = kLongestGifTicks * kPreviewTickMs / 1000.0;
     double seconds = 0;
     if (parser.isSet(QStringLiteral("seconds"))
-        && !ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds))
-        return usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 on."));
+        && (!ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds) || seconds > longestSeconds))
+        return usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 to %1.").arg(longestSeconds));
 
     LedLoadResult input;
     if (!loadNamedFile(parser, &input, &status))
@@ -701,20 +727,61 @@ int Commands::render()
     const RowBitmapSet &rows = input.content.bitmaps;
     const RowEffectTable effects = FileEffects(input.content);
 
-    QBuffer picture;
-    picture.open(QIODevice::WriteOnly);
+    // Shown only where someone watches, and only once it is worth it: the
+    // percentage rewritten in place, wiped when the render ends.
+    QElapsedTimer clock;
+    clock.start();
+    int shownPercent = -1;
+    qsizetype shownWidth = 0;
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (!m_context.errIsTerminal || clock.elapsed() < m_context.progressAfterMs || total <= 0)
+            return;
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent == shownPercent)
+            return;
+        shownPercent = percent;
+        const QString line = QStringLiteral("Rendering %1: %2%").arg(format.toUpper()).arg(percent);
+        shownWidth = std::max(shownWidth, line.size());
+        m_context.err->write((QLatin1Char('\r') + line).toUtf8());
+    };
+    const auto wipeProgress = [&] {
+        if (shownPercent >= 0)
+            m_context.err->write((QLatin1Char('\r') + QString(shownWidth, QLatin1Char(' ')) + QLatin1Char('\r')).toUtf8());
+    };
+
+    QByteArray picture;
     QString error;
     if (gif) {
-        const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs))
+        // Less a hair, so that 10.24 s is 256 ticks however 10.24 is rounded.
+        const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs - 1e-6))
                                       : PreviewCycleTicks(rows, effects);
-        if (!WriteAnimatedGif(picture, PreviewFrames(rows, effects, ticks), size, &error))
-            return fail(kExitFailure, QStringLiteral("The GIF could not be made: %1").arg(error));
+        const int longest = LongestGifTicks(size);
+        if (ticks > longest) {
+            const QString limit =
+                QStringLiteral("a GIF of %1 pixels a side may last at most %2 seconds (it holds at most %3 pixels "
+                               "in all: size x size, 25 times a second)")
+                    .arg(size)
+                    .arg(longest * kPreviewTickMs / 1000.0)
+                    .arg(kMostGifPixels);
+            if (seconds > 0)
+                return usageError(limit.at(0).toUpper() + limit.mid(1) + QLatin1Char('.'));
+            return usageError(QStringLiteral("A cycle of this show lasts %1 seconds, and %2: give --seconds or a "
+                                             "smaller --size.")
+                                  .arg(ticks * kPreviewTickMs / 1000.0)
+                                  .arg(limit));
+        }
+        ok = RenderGif(rows, effects, ticks, size, &picture, &error, progress);
+        wipeProgress();
+        if (!ok)
+            return fail(kExitFailure, QStringLiteral("The GIF could not be made: %1.").arg(error));
     } else {
         const int tick = frame >= 0 ? frame : FirstStandingTick(rows, effects);
-        if (!DrawPreview(PreviewFrameAt(rows, effects, tick), size).save(&picture, "PNG"))
-            return fail(kExitFailure, QStringLiteral("The PNG picture could not be made."));
+        ok = RenderPng(PreviewFrameAt(rows, effects, tick), size, &picture, &error, progress);
+        wipeProgress();
+        if (!ok)
+            return fail(kExitFailure, QStringLiteral("The PNG picture could not be made: %1.").arg(error));
     }
-    return writeOutput(output, picture.data()) ? kExitSuccess : kExitFailure;
+    return writeOutput(output, picture) ? kExitSuccess : kExitFailure;
 }
 
 int Commands::image()

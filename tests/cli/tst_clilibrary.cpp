@@ -6,6 +6,7 @@
 #include "support/testregistry.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -245,6 +246,63 @@ private slots:
         QVERIFY2(err.contains("\r[" + QByteArray(40, '#') + "] 32/32 reports\nSent 32 reports"), err.constData());
         QVERIFY(err.contains("\r[#-"));
         QCOMPARE(err.count("\r["), 32);
+    }
+
+    // On a terminal a render shows its percentage, rewritten in place and
+    // wiped at the end, so nothing of it stays; elsewhere it shows nothing.
+    // The wait before it shows is taken away, so any render will do.
+    void renderProgressOnATerminal_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("gif, terminal") << "shown.gif" << QStringList{"--seconds", "4"} << true
+                                       << QByteArray("\rRendering GIF: ");
+        QTest::newRow("png, terminal") << "shown.png" << QStringList{"--size", "1000"} << true
+                                       << QByteArray("\rRendering PNG: ");
+        QTest::newRow("gif, no terminal") << "quiet.gif" << QStringList{"--seconds", "4"} << false << QByteArray();
+        QTest::newRow("png, no terminal") << "quiet.png" << QStringList{} << false << QByteArray();
+    }
+    void renderProgressOnATerminal()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(bool, terminal);
+        QFETCH(QByteArray, first);
+        Streams streams;
+        VirtualHidPlatform *bus = nullptr;
+        CliContext context = Context(streams, &bus);
+        context.errIsTerminal = terminal;
+        context.progressAfterMs = 0;
+        const QString file = m_dir.filePath(QStringLiteral("two.led"));
+        QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 2, 2, {}))));
+        const QString out = m_dir.filePath(name);
+        QCOMPARE(RunCli(QStringList{"vortigram-cli", "render", file, "-o", out} + options, context), 0);
+        QVERIFY(QFileInfo(out).size() > 0);
+        const QByteArray err = streams.err.data();
+        if (!terminal) {
+            QCOMPARE(err, QByteArray());
+            return;
+        }
+        QVERIFY2(err.startsWith(first), err.constData());
+        QVERIFY(!err.contains('\n'));
+        // Each line a percentage up from the one before, up to 100.
+        const QList<QByteArray> lines = err.split('\r');
+        int last = -1;
+        qsizetype widest = 0;
+        for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(first.mid(1)) && lines[i].endsWith('%'), lines[i].constData());
+            const int percent = lines[i].mid(first.size() - 1).chopped(1).toInt();
+            QVERIFY(percent > last);
+            last = percent;
+            widest = std::max(widest, lines[i].size());
+        }
+        QCOMPARE(last, 100);
+        QVERIFY(lines.size() > 4);
+        // Then blanks over the widest, and back to the line's start.
+        QCOMPARE(lines[lines.size() - 2], QByteArray(widest, ' '));
+        QCOMPARE(lines.last(), QByteArray());
     }
 
     // Without the glyph file compose cannot draw a row: it says so and

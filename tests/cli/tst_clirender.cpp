@@ -1,8 +1,10 @@
 #include "clifixture.h"
+#include "files/ledstorage.h"
 #include "preview/fanpainter.h"
 #include "preview/previewanimation.h"
 #include "support/testregistry.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -44,6 +46,39 @@ int ChangesOverTicks(const LedFileContent &content, int ticks)
     return frames;
 }
 
+// A message of two rows that open, turn and close differently, so its
+// cycle is long and each tick shows something new.
+LedFileContent TwoTurningRows()
+{
+    return PatternedMessage(true, 2, 2, {{2, 3, 1}, {4, 1, 2}});
+}
+
+// Ticks until the play is back at the start of its first row, counted by
+// stepping the animation.
+int CycleTicks(const LedFileContent &content)
+{
+    RowEffectTable effects{};
+    for (qsizetype r = 0; r < content.rows.size(); ++r)
+        effects[r] = content.rows[r].effects;
+    PreviewState state;
+    PreviewStart(state, content.bitmaps, effects, 0);
+    for (int t = 1;; ++t) {
+        PreviewTickStep(state, content.bitmaps, effects);
+        if (state.PreviewRow == 0 && state.PreviewTick == 0)
+            return t;
+    }
+}
+
+// The program run with its address space limited to kilobytes, as
+// "ulimit -v" limits it.
+ProgramRun RunCliLimited(int kilobytes, const QStringList &arguments)
+{
+    return RunProgram(QStringLiteral("/bin/sh"), QStringList{"-c", "ulimit -v \"$0\" && exec \"$@\"",
+                                                             QString::number(kilobytes),
+                                                             QStringLiteral(VORTIGRAM_CLI_PATH)}
+                                                     + arguments);
+}
+
 struct DecodedGif
 {
     QList<QImage> frames;
@@ -72,6 +107,7 @@ class CliRenderTest : public QObject
 
 private:
     QTemporaryDir m_dir;
+    int m_baselineKb = 0;
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -194,6 +230,166 @@ private slots:
         // ones before, the last is the picture of its tick all the same.
         const int lastTick = ticks - gif.delaysMs.last() / 40;
         QCOMPARE(gif.frames.last(), Render(file, sizeOption + QStringList{"--frame", QString::number(lastTick)}));
+    }
+
+    // Memory too short for the picture: one line says so, exit 1, and the
+    // file already there stays as it was. Enough memory: the whole picture.
+    // Between the two, each limit gives one or the other, never a crash or
+    // a broken file.
+    void shortMemoryKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("gif") << "short.gif" << QStringList{"--size", "4096", "--seconds", "0.4"}
+                             << ChangesOverTicks(FullRow(), 10);
+        QTest::newRow("png") << "short.png" << QStringList{"--size", "4096"} << 1;
+    }
+    void shortMemoryKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(int, frames);
+        const QString file = Path(QStringLiteral("full.led"));
+        QVERIFY(WriteAll(file, FormatLedFile(FullRow())));
+        // What the program needs to draw a tiny picture at all, to within
+        // the step; a large picture needs tens of megabytes more.
+        constexpr int kStep = 4 * 1024;
+        for (int limit = 32 * 1024; limit <= 1024 * 1024 && !m_baselineKb; limit += kStep) {
+            if (RunCliLimited(limit, {"render", file, "-o", Path(QStringLiteral("tiny.png")), "--size", "16"}).status == 0)
+                m_baselineKb = limit;
+        }
+        if (!m_baselineKb)
+            QSKIP("The program does not run under an address-space limit here.");
+
+        const QString out = Path(name);
+        const QByteArray old("an older picture, to be kept whole");
+        int failures = 0;
+        const QList<int> steps{1, 8, 40};
+        for (int extra : steps) {
+            const int limit = m_baselineKb + extra * kStep;
+            QVERIFY(WriteAll(out, old));
+            const ProgramRun run = RunCliLimited(limit, QStringList{"render", file, "-o", out} + options);
+            const QByteArray context = QByteArray::number(limit) + " KB: " + run.err;
+            QVERIFY2(run.exitedNormally, context.constData());
+            if (run.status == 1) {
+                ++failures;
+                QCOMPARE(run.err.count('\n'), 1);
+                QVERIFY2(run.errText().contains(QStringLiteral("not enough memory")), context.constData());
+                QCOMPARE(ReadAll(out), old);
+                continue;
+            }
+            QVERIFY2(run.status == 0, context.constData());
+            QCOMPARE(run.err, QByteArray());
+            QImageReader reader(out);
+            int decoded = 0;
+            QImage frame;
+            while (reader.read(&frame)) {
+                QCOMPARE(frame.size(), QSize(4096, 4096));
+                ++decoded;
+            }
+            QCOMPARE(decoded, frames);
+        }
+        // A few megabytes over what a tiny picture needs holds no picture
+        // of 4096 x 4096; well over a hundred more hold it easily.
+        QVERIFY(failures >= 1);
+        QVERIFY(failures < steps.size());
+    }
+
+    // The show repeats every cycle: a frame far into it is the frame as far
+    // into its cycle, and costs no more.
+    void frameIsTakenWithinTheCycle_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("one row, the last tick there is") << FormatLedFile(FullRow()) << 2147483647;
+        QTest::newRow("one row, a thousand cycles on") << FormatLedFile(FullRow()) << 241 * 1000 + 119;
+        QTest::newRow("two turning rows, the last tick there is") << FormatLedFile(TwoTurningRows()) << 2147483647;
+    }
+    void frameIsTakenWithinTheCycle()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(int, frame);
+        const QString file = Path(QStringLiteral("cycle.led"));
+        QVERIFY(WriteAll(file, message));
+        const int cycle = CycleTicks(LoadLedFile(file).content);
+        const QImage within = Render(file, {"--frame", QString::number(frame % cycle)});
+        QVERIFY(!within.isNull());
+        QCOMPARE(Render(file, {"--frame", QString::number(frame)}), within);
+    }
+
+    // Beyond a range the program refuses with exit 2, naming the range, and
+    // writes nothing; at its edge it does the work.
+    void rangesAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        const QByteArray one = FormatLedFile(FullRow());
+        const QByteArray two = FormatLedFile(TwoTurningRows());
+        QTest::newRow("a day of GIF") << one << "long.gif" << QStringList{"--seconds", "86400"} << 2 << "0.04 to 600";
+        QTest::newRow("just over ten minutes") << one << "long.gif" << QStringList{"--seconds", "600.01"} << 2
+                                               << "0.04 to 600";
+        QTest::newRow("under one tick") << one << "short.gif" << QStringList{"--seconds", "0.01"} << 2
+                                        << "0.04 to 600";
+        QTest::newRow("ten minutes, small") << one << "long.gif" << QStringList{"--seconds", "600", "--size", "16"}
+                                            << 0 << "";
+        QTest::newRow("largest, too long") << one << "big.gif" << QStringList{"--size", "4096", "--seconds", "10.28"}
+                                           << 2 << "at most 10.24 seconds";
+        QTest::newRow("largest, a cycle too long") << two << "big.gif" << QStringList{"--size", "4096"} << 2
+                                                   << "at most 10.24 seconds";
+        QTest::newRow("too large") << one << "big.png" << QStringList{"--size", "4097"} << 2 << "16 to 4096";
+        QTest::newRow("too small") << one << "small.png" << QStringList{"--size", "15"} << 2 << "16 to 4096";
+        QTest::newRow("frame beyond int") << one << "far.png" << QStringList{"--frame", "2147483648"} << 2
+                                          << "0 to 2147483647";
+    }
+    void rangesAreKept()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const QString file = Path(QStringLiteral("ranges.led"));
+        QVERIFY(WriteAll(file, message));
+        const QString out = Path(name);
+        QFile::remove(out);
+        const ProgramRun run = RunCliProgram(QStringList{"render", file, "-o", out} + options);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.errText().contains(said), run.err.constData());
+        if (status != 0) {
+            QVERIFY(!QFileInfo::exists(out));
+            return;
+        }
+        QCOMPARE(run.err, QByteArray());
+        const qsizetype at = options.indexOf(QStringLiteral("--seconds"));
+        const DecodedGif gif = Decode(out);
+        QCOMPARE(gif.totalMs, qRound(options.at(at + 1).toDouble() * 1000));
+    }
+
+    // Where the user reads about render, every range is there.
+    void helpStatesTheRanges()
+    {
+        const ProgramRun run = RunCliProgram({"render", "--help"});
+        QCOMPARE(run.status, 0);
+        const QString help = QString::fromUtf8(run.out).simplified();
+        for (const char *range : {"from 16 to 4096", "from 0 to 2147483647", "from 0.04 to 600",
+                                  "at most 4294967296 pixels", "at --size 4096 it may last 10.24 seconds"})
+            QVERIFY2(help.contains(QLatin1String(range)), range);
+    }
+
+    // Standard error that is no terminal gets no progress, however long the
+    // render: here the largest GIF there may be.
+    void noProgressOffATerminal()
+    {
+        const QString file = Path(QStringLiteral("full.led"));
+        QVERIFY(WriteAll(file, FormatLedFile(FullRow())));
+        const ProgramRun run = RunCliProgram({"render", file, "-o", Path(QStringLiteral("quiet.gif")), "--size",
+                                              "4096", "--seconds", "10.24"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
     }
 };
 
