@@ -19,7 +19,7 @@ struct TurningRow
     {
         for (int k = 0; k < kColumnCount; ++k)
             rows[0][static_cast<size_t>(k)] = static_cast<quint8>((k * 7 + 1) & 0x7F);
-        effects.fill({0, 0, 1});
+        effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
     }
 };
 

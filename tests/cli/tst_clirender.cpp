@@ -50,7 +50,7 @@ int ChangesOverTicks(const LedFileContent &content, int ticks)
 // cycle is long and each tick shows something new.
 LedFileContent TwoTurningRows()
 {
-    return PatternedMessage(true, 2, 2, {{2, 3, 1}, {4, 1, 2}});
+    return PatternedMessage(true, 2, 2, {RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(4, 1, 2)});
 }
 
 // Ticks until the play is back at the start of its first row, counted by
