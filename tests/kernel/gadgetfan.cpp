@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +32,8 @@ struct Options
     int delayMs = 0;
     int unplugAfter = -1;
     int stopReadingAfter = -1;
+    int floodRate = -1;
+    std::string floodLog;
 };
 
 [[noreturn]] void Usage(const char *program)
@@ -39,6 +42,7 @@ struct Options
                  "usage: %s [--device NODE] [--record FILE] [--times FILE] [--silent]\n"
                  "          [--answer-only N] [--delay MS]"
                  " [--unplug-after N --udc FILE] [--stop-reading-after N]\n"
+                 "          [--flood RATE [--flood-log FILE]]\n"
                  "  --record FILE          append the data bytes of every report received to FILE\n"
                  "  --times FILE           append a line to FILE for every report received: the\n"
                  "                         milliseconds since the first one arrived\n"
@@ -48,7 +52,13 @@ struct Options
                  "  --unplug-after N       after the N-th report, unplug the gadget by emptying\n"
                  "                         its UDC file (--udc) and end\n"
                  "  --stop-reading-after N stop reading after the N-th report, so that the\n"
-                 "                         host's writes pile up and then stall\n",
+                 "                         host's writes pile up and then stall\n"
+                 "  --flood RATE           besides the firmware's answers, send input reports of\n"
+                 "                         random bytes and random lengths (0 to 12 bytes; the\n"
+                 "                         gadget cuts longer ones to 8), RATE a second, 0 for as\n"
+                 "                         many as the host takes\n"
+                 "  --flood-log FILE       append a line to FILE every second: the milliseconds\n"
+                 "                         since the flood began and the reports sent so far\n",
                  program);
     std::exit(2);
 }
@@ -90,10 +100,16 @@ Options Parse(int argc, char **argv)
             options.unplugAfter = Number(value(), argv[0]);
         else if (arg == "--stop-reading-after")
             options.stopReadingAfter = Number(value(), argv[0]);
+        else if (arg == "--flood")
+            options.floodRate = Number(value(), argv[0]);
+        else if (arg == "--flood-log")
+            options.floodLog = value();
         else
             Usage(argv[0]);
     }
     if (options.unplugAfter >= 0 && options.udc.empty())
+        Usage(argv[0]);
+    if (!options.floodLog.empty() && options.floodRate < 0)
         Usage(argv[0]);
     return options;
 }
@@ -121,6 +137,44 @@ bool Unplug(const std::string &udc)
     const bool done = WriteAll(fd, empty, sizeof empty);
     ::close(fd);
     return done;
+}
+
+// A broken or hostile fan: input reports the host never asked for, as
+// fast as it takes them or at the given rate, until this process is
+// killed. Each goes out in one write, so a length other than 8 reaches the
+// host as a report of that length (up to the gadget's 8). The bytes are the
+// same from run to run.
+void Flood(int node, int rate, int log)
+{
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> value(0, 255);
+    const auto began = std::chrono::steady_clock::now();
+    auto nextLog = began + std::chrono::seconds(1);
+    auto due = began;
+    long sent = 0;
+    for (;;) {
+        unsigned char report[12];
+        const int n = length(random);
+        for (int i = 0; i < n; ++i)
+            report[i] = static_cast<unsigned char>(value(random));
+        const ssize_t written = ::write(node, report, static_cast<std::size_t>(n));
+        if (written >= 0)
+            ++sent;
+        else if (errno != EINTR)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // unplugged: wait for the host
+        const auto now = std::chrono::steady_clock::now();
+        if (log >= 0 && now >= nextLog) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - began).count();
+            const std::string line = std::to_string(ms) + ' ' + std::to_string(sent) + '\n';
+            WriteAll(log, reinterpret_cast<const unsigned char *>(line.data()), line.size());
+            nextLog += std::chrono::seconds(1);
+        }
+        if (rate > 0) {
+            due += std::chrono::microseconds(1000000 / rate);
+            std::this_thread::sleep_until(due);
+        }
+    }
 }
 
 } // namespace
@@ -153,6 +207,19 @@ int main(int argc, char **argv)
     // start-up. A line a report, as this process ends by being killed.
     std::optional<std::chrono::steady_clock::time_point> first;
     std::fprintf(stderr, "gadget-fan: serving %s\n", options.device.c_str());
+    if (options.floodRate >= 0) {
+        int log = -1;
+        if (!options.floodLog.empty()) {
+            log = ::open(options.floodLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (log < 0) {
+                std::fprintf(stderr, "gadget-fan: %s: %s\n", options.floodLog.c_str(), std::strerror(errno));
+                return 1;
+            }
+        }
+        std::fprintf(stderr, "gadget-fan: flooding, %d reports a second (0: as many as the host takes)\n",
+                     options.floodRate);
+        std::thread(Flood, node, options.floodRate, log).detach();
+    }
 
     for (;;) {
         if (options.stopReadingAfter >= 0 && firmware.reportCount() >= options.stopReadingAfter) {

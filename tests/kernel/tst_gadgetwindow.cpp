@@ -156,6 +156,32 @@ struct GadgetWindow
     bool exposed = false;
 };
 
+// The process's memory in kB, from /proc/self/status: now (VmRSS) and at
+// its highest so far (VmHWM).
+struct Memory
+{
+    qint64 rssKb = -1;
+    qint64 peakKb = -1;
+};
+
+Memory MemoryNow()
+{
+    Memory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "VmRSS:")
+            memory.rssKb = fields[1].toLongLong();
+        else if (fields[0] == "VmHWM:")
+            memory.peakKb = fields[1].toLongLong();
+    }
+    return memory;
+}
+
 void PrintMessages(const TimedPrompts &prompts)
 {
     for (qsizetype i = 0; i < prompts.shown.size(); ++i)
@@ -268,6 +294,57 @@ private slots:
         QVERIFY(!w.form.USBTimer->isActive());
         QCOMPARE(w.form.sentCount(), 20 * 8);
         QCOMPARE(w.readers(), 0);
+    }
+
+    // The fan floods the host with input reports of random bytes and
+    // lengths besides its answers, and goes on after the download: the
+    // download ends with a message, and the reader, which keeps reading
+    // after it, holds the memory it had.
+    void flood()
+    {
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QCOMPARE(w.linkState(), kConnected);
+        const Memory before = MemoryNow();
+        QVERIFY(before.rssKb > 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(w.send(m_guest, 8));
+        // The window looks at the latest answer only, every 5 ms; most
+        // echoes are overwritten by the flood before it looks, so the
+        // download takes many times as long as without it.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 240000);
+        const qint64 took = clock.elapsed();
+        PrintMessages(w.prompts);
+        // Random answers can only pace the download, never end it short:
+        // with every report out, it ends in success.
+        QCOMPARE(w.messages().last(), kSuccess);
+        for (const QString &message : w.messages())
+            QVERIFY2(message == kSuccess || message.startsWith(QStringLiteral("USB Writer Data")), qPrintable(message));
+        QCOMPARE(w.form.sentCount(), w.form.downloadImage().size());
+
+        const Memory done = MemoryNow();
+        const unsigned long answersAtDone = w.form.link().InputReport().arrivals();
+        constexpr int kSoakMs = 5000;
+        QTest::qWait(kSoakMs);
+        const Memory after = MemoryNow();
+        const unsigned long answers = w.form.link().InputReport().arrivals();
+        Measure("flood-window-download-ms", took);
+        Measure("flood-window-answers-during-download", static_cast<qint64>(answersAtDone));
+        Measure("flood-window-answers-a-second-after", static_cast<qint64>(answers - answersAtDone) * 1000 / kSoakMs);
+        Measure("flood-window-rss-kb-before", before.rssKb);
+        Measure("flood-window-rss-kb-done", done.rssKb);
+        Measure("flood-window-rss-kb-after", after.rssKb);
+        Measure("flood-window-hwm-kb", after.peakKb);
+        QCOMPARE(w.readers(), 1);
+        // The flood went on: without it, there would be nothing to measure.
+        QVERIFY2(answers > answersAtDone, "no reports arrived after the download");
+        // Thousands of reports later, the memory is where it was: a few MB
+        // of slack for the allocator, none for anything kept per report.
+        QVERIFY2(after.rssKb - done.rssKb < 8 * 1024,
+                 qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(done.rssKb).arg(after.rssKb)));
+        QVERIFY2(after.peakKb - before.rssKb < 32 * 1024,
+                 qPrintable(QStringLiteral("%1 kB -> peak %2 kB").arg(before.rssKb).arg(after.peakKb)));
     }
 
     // Run as a user without rights on the hidraw node.
