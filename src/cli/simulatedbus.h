@@ -1,12 +1,12 @@
 #pragma once
 
+#include "device/virtual/virtualfan.h"
+#include "device/virtual/virtualhidplatform.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-class VirtualFan;
-class VirtualHidPlatform;
 
 // The simulated fan of --simulate, on a bus of its own, with one of the
 // faults a real fan shows switched on: a testing aid for scripts and for

@@ -124,6 +124,19 @@ void FanLink::StopReader()
     m_reader.reset();
 }
 
+QList<FanListing> ListFans(HidPlatform &platform)
+{
+    QList<FanListing> fans;
+    for (const QString &path : ListFanPaths(platform)) {
+        QString error;
+        bool denied = false;
+        const bool readable = platform.open(path, HidAccess::Read, &error, &denied) != nullptr;
+        const bool writable = readable && platform.open(path, HidAccess::Write, &error, &denied) != nullptr;
+        fans.append({path, readable && writable});
+    }
+    return fans;
+}
+
 QStringList ListFanPaths(HidPlatform &platform)
 {
     QStringList paths;

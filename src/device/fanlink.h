@@ -101,3 +101,12 @@ private:
 
 // The HID paths of the attached fans, in the order the system lists them.
 QStringList ListFanPaths(HidPlatform &platform);
+
+struct FanListing
+{
+    QString path;
+    bool access = false; // this user may open it for reading and writing
+};
+
+// The attached fans, each opened once to learn whether this user may.
+QList<FanListing> ListFans(HidPlatform &platform);

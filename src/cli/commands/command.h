@@ -1,0 +1,106 @@
+#pragma once
+
+#include "cli/clicontext.h"
+#include "cli/simulatedbus.h"
+#include "files/ledstorage.h"
+
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class HidPlatform;
+class QCommandLineParser;
+
+// What every subcommand does alike: its options parsed with a help of its
+// own, the message file it names, the output it writes, the simulated fan.
+// Each subcommand is one entry function in a file of its own beside this.
+
+inline const QString kProgram = QStringLiteral("vortigram-cli");
+
+// text broken into lines of at most 80 columns, every line after the
+// first indented.
+QString Wrapped(const QString &text, int indent);
+
+// A command's help: Qt's, with the first line naming the command instead of
+// the path the program was started by.
+QString HelpText(const QCommandLineParser &parser, const QString &usage);
+
+// -h and --help. Qt's own help option also offers --help-all, for Qt's
+// options, which a program without a display has none of to offer.
+QCommandLineOption AddHelpOption(QCommandLineParser &parser);
+
+// A count with its noun: "1 row", "2 rows".
+QString Counted(qsizetype count, const QString &one, const QString &many);
+
+// A number of seconds from minimum to a day.
+bool ParseSeconds(const QString &text, double minimum, double *seconds);
+
+// Bytes as lines of an offset and up to 16 bytes in hex.
+QString HexDump(const QByteArray &bytes);
+
+// One run of one subcommand: its name, the arguments after it and the
+// world it runs in.
+class Command
+{
+public:
+    Command(const QString &name, const QStringList &arguments, CliContext &context)
+        : m_name(name)
+        , m_arguments(arguments)
+        , m_context(context)
+    {
+    }
+
+    const QString &name() const { return m_name; }
+    CliContext &context() const { return m_context; }
+
+    // The command's options parsed from its arguments. False when the
+    // command should end at once with status (its help was asked for, or
+    // its usage is wrong).
+    bool parse(QCommandLineParser &parser, const QString &usage, const QString &description, int *status,
+               const QString &afterOptions = {});
+    // Says what is wrong and where to read more; bad usage's status.
+    int usageError(const QString &message);
+    int fail(int status, const QString &message);
+    void say(const QString &line) { WriteLine(*m_context.err, line); }
+    void print(const QString &line) { out((line + QLatin1Char('\n')).toUtf8()); }
+    // Writes bytes to standard output; at the first write that fails, says
+    // why and writes nothing more. False once one has failed.
+    bool out(const QByteArray &bytes);
+    bool outFailed() const { return m_outFailed; }
+
+    static void addFileArgument(QCommandLineParser &parser);
+    // The one message file the command names (- for standard input),
+    // loaded; false, with status set, when there is not exactly one or it
+    // cannot be read.
+    bool loadNamedFile(const QCommandLineParser &parser, LedLoadResult *input, int *status);
+    // Writes bytes to path ("-": standard output): a file whole or not at
+    // all, a device or a FIFO written into.
+    bool writeOutput(const QString &path, const QByteArray &bytes);
+
+    void addSimulateOptions(QCommandLineParser &parser);
+    // The real HID services, or the simulated fan's bus when the options
+    // ask for it; null, with status set, for an unknown fault.
+    HidPlatform *platform(const QCommandLineParser &parser, SimulatedBus *bus, std::unique_ptr<HidPlatform> *real,
+                          int *status);
+
+private:
+    LedLoadResult load(const QString &path);
+
+    QString m_name;
+    QStringList m_arguments;
+    CliContext &m_context;
+    bool m_outFailed = false;
+};
+
+// The subcommands, each in its own file; the table in vortigramcli.cpp
+// names them.
+int RunList(Command &cli);
+int RunSend(Command &cli);
+int RunCompose(Command &cli);
+int RunShow(Command &cli);
+int RunRender(Command &cli);
+int RunImage(Command &cli);
+int RunWatch(Command &cli);

@@ -1,0 +1,74 @@
+#include "cli/commands/command.h"
+
+#include "cli/composer.h"
+#include "files/ledfile.h"
+#include "model/effects.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+int RunShow(Command &cli)
+{
+    QCommandLineParser parser;
+    cli.addFileArgument(parser);
+    parser.addOption({QStringLiteral("ascii"),
+                      QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7, as they are drawn anyway "
+                                     "where the locale is not UTF-8.")});
+    int status = kExitSuccess;
+    if (!cli.parse(parser, QStringLiteral("show [options] FILE"),
+                   QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
+                                  "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
+                                  "that holds text but no dots, which the fan shows blank, is pointed out on standard "
+                                  "error."),
+                   &status))
+        return status;
+    LedLoadResult input;
+    if (!cli.loadNamedFile(parser, &input, &status))
+        return status;
+
+    const LedFileContent &content = input.content;
+    const InputMode mode = content.mode;
+    const RowEffectTable effects = FileEffects(content);
+    // A terminal that is not set up for UTF-8 would show the blocks as junk.
+    const bool ascii = parser.isSet(QStringLiteral("ascii")) || !cli.context().utf8Locale;
+    const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
+    const QString dark = ascii ? QStringLiteral(".") : QStringLiteral("\u00b7");
+    const int shown = std::max(static_cast<int>(content.rows.size()), CountActiveRows(content.bitmaps));
+    cli.print(QStringLiteral("%1 mode, %2 in use, %3 in play")
+                  .arg(mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn"),
+                       Counted(content.rows.size(), QStringLiteral("row"), QStringLiteral("rows")),
+                       Counted(CountActiveRows(content.bitmaps), QStringLiteral("row"), QStringLiteral("rows"))));
+    const auto caption = [](const QStringList &captions, int value) {
+        return value >= 0 && value < captions.size() ? QStringLiteral("%1 %2").arg(value).arg(captions[value].trimmed())
+                                                     : QStringLiteral("none");
+    };
+    for (int r = 0; r < shown; ++r) {
+        const RowEffects &e = effects[static_cast<size_t>(r)];
+        const QString text = r < content.rows.size() ? EncodeRowText(content.rows[r].text) : QString();
+        cli.print(QString());
+        cli.print(QStringLiteral("Row %1 \"%2\"  open: %3, close: %4, turn: %5")
+                      .arg(r + 1)
+                      .arg(text, caption(OpenEffectCaptions(mode), ItemIndex(e.open)),
+                           caption(CloseEffectCaptions(mode), ItemIndex(e.close)),
+                           caption(TurnModeCaptions(mode), ItemIndex(e.turn))));
+        // Seen at the top of the disc, display columns run from right to
+        // left: the stored order reads from left to right.
+        const RowBitmap &stored = content.bitmaps[static_cast<size_t>(r)];
+        for (int led = 6; led >= 0; --led) {
+            QString line;
+            for (int k = 0; k < kColumnCount; ++k)
+                line += stored[static_cast<size_t>(k)] & (1u << led) ? lit : dark;
+            cli.print(line);
+        }
+        // Text the fan cannot draw leaves the row dark, and a download of
+        // it blanks the fan; blanks alone are dark by design.
+        const RowText &written = r < content.rows.size() ? content.rows[r].text : RowText();
+        const bool drawable = std::any_of(written.cbegin(), written.cend(), [](char b) { return b != ' '; });
+        const bool unlit = std::none_of(stored.cbegin(), stored.cend(), [](quint8 column) { return column & 0x7F; });
+        if (drawable && unlit)
+            cli.say(QStringLiteral("warning: row %1 \"%2\" holds text but no dots: the fan shows it blank")
+                        .arg(QString::number(r + 1), text));
+    }
+    return kExitSuccess;
+}
