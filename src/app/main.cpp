@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/editorcommandline.h"
 #include "app/fontinstall.h"
-#include "system/unixsignals.h"
+#include "system/unixsignalwatcher.h"
 #include "device/hidapiplatform.h"
 #include "model/messageset.h"
 #include "shell/mainform.h"

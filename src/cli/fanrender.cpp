@@ -48,8 +48,8 @@ constexpr int kLongestCycle = kRowCount * 361;
 // Bit 7 of a column has no LED.
 constexpr quint8 kShownLeds = 0x7F;
 
-constexpr GifColorType kBackground = {128, 128, 128};
-constexpr GifColorType kLit = {255, 0, 0};
+constexpr GifColorType kBackground = {qRed(kFanGrey), qGreen(kFanGrey), qBlue(kFanGrey)};
+constexpr GifColorType kLit = {qRed(kLitRed), qGreen(kLitRed), qBlue(kLitRed)};
 constexpr uchar kBackgroundIndex = 0;
 constexpr uchar kLitIndex = 1;
 constexpr int kCentisecondsPerTick = kPreviewTickMs / 10;

@@ -2,6 +2,7 @@
 
 #include "model/effects.h"
 #include "model/rowbitmap.h"
+#include "preview/fanlook.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,9 +11,6 @@
 
 // The preview as the window plays it, one 40 ms tick after another from
 // the first row, drawn without a window.
-
-inline constexpr int kPreviewTickMs = 40;
-inline constexpr int kPreviewPixels = 160; // the window's fan picture
 
 // What a picture may measure a side, in pixels.
 inline constexpr int kSmallestPicture = 16;

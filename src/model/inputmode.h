@@ -1,6 +1,8 @@
 #pragma once
 
-#include "model/messageset.h"
+#include <QtGlobal>
+
+enum class InputMode : quint8 { Cn = 0, Eng = 1 };
 
 // What each input mode lets a row hold. A pictogram is a single byte below
 // 32 that only the kvd font draws; in Cn mode a byte of 130 or more starts a

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "model/inputmode.h"
 #include "model/rowbitmap.h"
 
 #include <QString>
 
 // The title every notice of the program carries as its caption.
 inline const QString kApplicationTitle = QStringLiteral("LED");
-
-enum class InputMode : quint8 { Cn = 0, Eng = 1 };
 
 // The message the main window owns: the rows' dots and what a saved file
 // says of the whole. A row's text and effect choices are not kept here:

@@ -6,13 +6,6 @@
 
 namespace {
 
-bool HasByteOutside(const RowText &text, InputMode mode)
-{
-    return std::any_of(text.begin(), text.end(), [mode](char c) {
-        return !IsAcceptedByte(mode, static_cast<quint8>(c));
-    });
-}
-
 // Width of the character starting at text[i] and the number of bytes it takes.
 struct Unit
 {
@@ -30,14 +23,9 @@ Unit UnitAt(const RowText &text, qsizetype i)
 
 } // namespace
 
-bool CheckEngText(const RowText &text)
+bool HasRefusedByte(InputMode mode, const RowText &text)
 {
-    return HasByteOutside(text, InputMode::Eng);
-}
-
-bool CheckCnText(const RowText &text)
-{
-    return HasByteOutside(text, InputMode::Cn);
+    return std::any_of(text.begin(), text.end(), [mode](char c) { return !IsAcceptedByte(mode, static_cast<quint8>(c)); });
 }
 
 int CountWidth(const RowText &text)

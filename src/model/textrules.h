@@ -6,11 +6,10 @@
 // The checks of what a row may hold. Each byte is judged on its own, so in
 // Cn mode both bytes of a double-byte character must be acceptable.
 
-// True if some byte lies outside 18..27 and 32..126.
-bool CheckEngText(const RowText &text);
-
-// True if some byte lies outside 1..8, 11, 12, 14..17, 32..126 and 130..255.
-bool CheckCnText(const RowText &text);
+// Whether some byte of text is one the mode refuses: in Eng mode one
+// outside 18..27 and 32..126, in Cn mode one outside 1..8, 11, 12, 14..17,
+// 32..126 and 130..255.
+bool HasRefusedByte(InputMode mode, const RowText &text);
 
 // Cn mode width: a double-byte character (lead byte 130..255, whatever
 // follows it) or a Cn pictogram counts 2, any other byte 1. Returned as an

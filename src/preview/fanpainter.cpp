@@ -1,6 +1,7 @@
 #include "preview/fanpainter.h"
 
 #include "preview/fangeometry.h"
+#include "preview/fanlook.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,13 +12,11 @@
 
 namespace {
 
-const QColor kFanGrey(128, 128, 128);
-const QColor kLitRed(255, 0, 0);
 
 void SetLedPen(QPainter &painter)
 {
-    painter.setPen(QPen(kLitRed, 0)); // one pixel wide at any scale
-    painter.setBrush(kLitRed);
+    painter.setPen(QPen(QColor(kLitRed), 0)); // one pixel wide at any scale
+    painter.setBrush(QColor(kLitRed));
 }
 
 // The pixels each lit LED covers on a fan picture of one size. Every LED is
@@ -92,11 +91,11 @@ bool TakesPixelsDirectly(const QImage &image)
 
 void DrawFanPixels(QImage &image, const RowBitmap &display)
 {
-    image.fill(kFanGrey);
+    image.fill(QColor(kFanGrey));
     const LedPixels &leds = LedPixels::For(image.size());
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const QRgb red = kLitRed.rgb();
+    const QRgb red = kLitRed;
     for (int k = 0; k < static_cast<int>(display.size()); ++k) {
         const quint8 lit = display[static_cast<size_t>(k)];
         for (int led = 0; led < kLedCount; ++led) {
@@ -133,7 +132,7 @@ void DrawFan(QPaintDevice &device, const RowBitmap &display)
 
 void DrawFan(QPainter &painter, QSize area, const RowBitmap &display)
 {
-    painter.fillRect(QRect(QPoint(0, 0), area), kFanGrey);
+    painter.fillRect(QRect(QPoint(0, 0), area), QColor(kFanGrey));
     SetLedPen(painter);
     for (int k = 0; k < static_cast<int>(display.size()); ++k)
         DrawLitCells(painter, k, display[static_cast<size_t>(k)], kFanInnerRadius, kFanRingWidth, area);

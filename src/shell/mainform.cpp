@@ -7,6 +7,7 @@
 #include "model/rasteriser.h"
 #include "model/textrules.h"
 #include "model/userprompts.h"
+#include "preview/fanlook.h"
 #include "preview/fanpainter.h"
 #include "shell/controltag.h"
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QColor kFanBackground(128, 128, 128);
 
 } // namespace
 
@@ -42,7 +42,7 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
     SetEngMode();
     CurrentRow = 0;
     m_set.Modified = false;
-    ImageLed->image().fill(kFanBackground);
+    ImageLed->image().fill(QColor(kFanGrey));
     ImageLed->update();
 
     EditForm = new TEditForm(m_prompts, this);
@@ -167,7 +167,7 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     // allows that length until its first change.
     const int limit = RowLimit(m_set.Mode);
     const RowText text = ToRowText(edit->text());
-    if (m_set.Mode == InputMode::Eng ? CheckEngText(text) : CheckCnText(text))
+    if (HasRefusedByte(m_set.Mode, text))
         m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
     const QString cut = CutToRowLimit(m_set.Mode, edit->text());
     if (cut != edit->text())

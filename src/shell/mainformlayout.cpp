@@ -6,6 +6,7 @@
 
 #include "editor/imagecanvas.h"
 #include "model/inputmode.h"
+#include "preview/fanlook.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -135,7 +136,8 @@ void TMainForm::BuildLayout()
     Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Panel1->setLineWidth(1);
     Panel1->setMidLineWidth(0);
-    ImageLed = Place(new ImageCanvas(QSize(160, 160), Panel1), "ImageLed", {4, 6, 160, 160});
+    ImageLed = Place(new ImageCanvas(QSize(kPreviewPixels, kPreviewPixels), Panel1), "ImageLed",
+                     {4, 6, kPreviewPixels, kPreviewPixels});
 
     BuildStatusAndTimers();
 }
@@ -247,7 +249,7 @@ void TMainForm::BuildStatusAndTimers()
 
     DisplayTimer = new QTimer(this);
     DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
-    DisplayTimer->setInterval(40);
+    DisplayTimer->setInterval(kPreviewTickMs);
     connect(DisplayTimer, &QTimer::timeout, this, &TMainForm::DisplayTimerTimer);
     USBTimer = new QTimer(this);
     USBTimer->setObjectName(QStringLiteral("USBTimer"));

@@ -43,7 +43,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, refused);
-        QCOMPARE(CheckEngText(text), refused);
+        QCOMPARE(HasRefusedByte(InputMode::Eng, text), refused);
     }
 
     void checkCnText_data()
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, refused);
-        QCOMPARE(CheckCnText(text), refused);
+        QCOMPARE(HasRefusedByte(InputMode::Cn, text), refused);
     }
 
     void countWidth_data()

@@ -6,7 +6,7 @@
 #include "device/hidplatform.h"
 #include "device/virtual/virtualfan.h"
 #include "files/ledfile.h"
-#include "system/unixsignals.h"
+#include "system/unixsignalwatcher.h"
 
 #include <QCommandLineParser>
 

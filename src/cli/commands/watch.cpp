@@ -2,7 +2,7 @@
 
 #include "device/fanlink.h"
 #include "device/hidplatform.h"
-#include "system/unixsignals.h"
+#include "system/unixsignalwatcher.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>

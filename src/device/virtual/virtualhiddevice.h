@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/boundedwrite.h"
+#include "device/writegate.h"
 #include "device/hidplatform.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "device/boundedwrite.h"
+#include "device/writegate.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "system/unixsignals.h"
+#include "system/unixsignalwatcher.h"
 
 #include <QSocketNotifier>
 
