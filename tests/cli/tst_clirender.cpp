@@ -381,13 +381,14 @@ private slots:
     }
 
     // Standard error that is no terminal gets no progress, however long the
-    // render: here the largest GIF there may be.
+    // render: here one of seconds (a quarter of the largest GIF there may
+    // be, which under the sanitizers would take minutes).
     void noProgressOffATerminal()
     {
         const QString file = Path(QStringLiteral("full.led"));
         QVERIFY(WriteAll(file, FormatLedFile(FullRow())));
         const ProgramRun run = RunCliProgram({"render", file, "-o", Path(QStringLiteral("quiet.gif")), "--size",
-                                              "4096", "--seconds", "10.24"});
+                                              "2048", "--seconds", "10.24"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
     }
