@@ -32,11 +32,15 @@ inline QProcessEnvironment WithoutDisplay()
     return environment;
 }
 
+// prepare, when given, sets the process up further before it starts: its
+// environment, or where its standard output goes.
 inline ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
-                             int timeoutMs = 60000)
+                             int timeoutMs = 60000, const std::function<void(QProcess &)> &prepare = {})
 {
     QProcess process;
     process.setProcessEnvironment(WithoutDisplay());
+    if (prepare)
+        prepare(process);
     process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForStarted(timeoutMs))
@@ -88,30 +92,11 @@ inline LedFileContent PatternedMessage(bool eng, int rowsInUse, int rowsWithDots
     return content;
 }
 
-// RunCliProgram with the process set up further before it starts: its
-// environment, or where its standard output goes.
+// RunCliProgram with the process set up further before it starts.
 inline ProgramRun RunPreparedCliProgram(const std::function<void(QProcess &)> &prepare, const QStringList &arguments,
                                         const QByteArray &input = {}, int timeoutMs = 60000)
 {
-    QProcess process;
-    process.setProcessEnvironment(WithoutDisplay());
-    prepare(process);
-    process.start(QStringLiteral(VORTIGRAM_CLI_PATH), arguments);
-    ProgramRun run;
-    if (!process.waitForStarted(timeoutMs))
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitedNormally = process.exitStatus() == QProcess::NormalExit;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return RunProgram(QStringLiteral(VORTIGRAM_CLI_PATH), arguments, input, timeoutMs, prepare);
 }
 
 // The environment without a display, with the locale variables set as
