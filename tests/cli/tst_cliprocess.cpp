@@ -23,15 +23,6 @@ QByteArray WindowImage(const QString &path)
     return w.form.downloadImage();
 }
 
-// What the window says when it cannot open the file at path.
-QString WindowRefusal(const QString &path)
-{
-    WindowFixture w;
-    if (w.form.ReadLedFile(path))
-        return {};
-    return w.prompts.messages().value(0);
-}
-
 QString PictogramText(int code)
 {
     return QString(QChar(char16_t(kPictogramDisplayBase + code)));

@@ -44,15 +44,6 @@ QSet<QChar> DotCharacters(const QByteArray &shown)
     return characters;
 }
 
-// What the window says when it cannot open the file at path.
-QString WindowRefusal(const QString &path)
-{
-    WindowFixture w;
-    if (w.form.ReadLedFile(path))
-        return {};
-    return w.prompts.messages().value(0);
-}
-
 } // namespace
 
 // What the command line says, and what it takes as arguments.

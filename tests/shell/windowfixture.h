@@ -64,3 +64,13 @@ inline QString Pictogram(int code)
 {
     return DisplayText(static_cast<quint8>(code));
 }
+
+// What the window says when it cannot open the file at path; empty when it
+// opens it.
+inline QString WindowRefusal(const QString &path)
+{
+    WindowFixture w;
+    if (w.form.ReadLedFile(path))
+        return {};
+    return w.prompts.messages().value(0);
+}
