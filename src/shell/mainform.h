@@ -48,6 +48,8 @@ public:
     int CurrentRow = 0;
     int WorkRow = 0;
     bool SuppressRowChange = false;
+    int currentRow() const { return CurrentRow; }
+    int workRow() const { return WorkRow; }
 
     // The five controls of row r, as one.
     RowLine Row(int r) const;
