@@ -9,6 +9,7 @@
 #include "device/virtual/virtualhidplatform.h"
 #include "model/userprompts.h"
 #include "shell/mainform.h"
+#include "shell/messagedocument.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -46,8 +47,10 @@ void BM_DownloadEightRows(benchmark::State &state)
     platform.plug(fan, false);
     QuittingPrompts prompts;
     TMainForm window(prompts, platform);
-    for (RowBitmap &row : window.messageSet().RowBitmaps)
-        row.fill(0x2A);
+    RowBitmap dots{};
+    dots.fill(0x2A);
+    for (int r = 0; r < kRowCount; ++r)
+        window.document().setRowDots(r, dots);
     for (auto _ : state) {
         window.BtnSendClick();
         prompts.loop.exec();
@@ -66,10 +69,10 @@ void BM_CliSendEightRows(benchmark::State &state)
     VirtualHidPlatform platform;
     auto fan = std::make_shared<VirtualFan>();
     platform.plug(fan, false);
-    RowBitmapSet rows{};
-    for (RowBitmap &row : rows)
+    Message message;
+    for (RowBitmap &row : message.RowBitmaps)
         row.fill(0x2A);
-    const QByteArray image = BuildDownloadImage(rows, RowEffectTable{});
+    const QByteArray image = BuildDownloadImage(message);
     QBuffer words;
     words.open(QIODevice::WriteOnly);
     for (auto _ : state) {

@@ -24,16 +24,15 @@ BENCHMARK(BM_DrawFanAllLit)->Unit(benchmark::kMicrosecond);
 // One tick of the slowest step: a full turn frame over a full row.
 void BM_PreviewTurnTick(benchmark::State &state)
 {
-    std::array<RowBitmap, kRowCount> rows{};
-    rows[0].fill(0x7F);
-    RowEffectTable effects;
-    effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
+    Message message;
+    message.RowBitmaps[0].fill(0x7F);
+    message.Effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
     PreviewState preview;
-    PreviewStart(preview, rows, effects, 0);
+    PreviewStart(preview, message, 0);
     for (auto _ : state) {
         if (preview.PreviewTick >= 238)
             preview.PreviewTick = 150;
-        PreviewTickStep(preview, rows, effects);
+        PreviewTickStep(preview, message);
         benchmark::DoNotOptimize(preview.PreviewDisplay);
     }
 }

@@ -12,14 +12,13 @@ constexpr int kTurnFrom = 125;
 // can hold.
 struct TurningRow
 {
-    RowBitmapSet rows{};
-    RowEffectTable effects{};
+    Message message;
 
     TurningRow()
     {
         for (int k = 0; k < kColumnCount; ++k)
-            rows[0][static_cast<size_t>(k)] = static_cast<quint8>((k * 7 + 1) & 0x7F);
-        effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
+            message.RowBitmaps[0][static_cast<size_t>(k)] = static_cast<quint8>((k * 7 + 1) & 0x7F);
+        message.Effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
     }
 };
 
@@ -32,7 +31,7 @@ void BM_RenderGifSecond(benchmark::State &state)
     QByteArray file;
     QString error;
     for (auto _ : state) {
-        if (!RenderGif(show.rows, show.effects, kTurnFrom + 1000 / kPreviewTickMs, size, &file, &error))
+        if (!RenderGif(show.message, kTurnFrom + 1000 / kPreviewTickMs, size, &file, &error))
             state.SkipWithError(qPrintable(error));
         benchmark::DoNotOptimize(file.constData());
     }

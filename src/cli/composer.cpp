@@ -209,7 +209,7 @@ QString EffectChoiceSummary(EffectList list)
 ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs)
 {
     ComposeOutcome outcome;
-    outcome.content.mode = mode;
+    outcome.content.Mode = mode;
     for (qsizetype r = 0; r < rows.size() && r < kRowCount; ++r) {
         const ComposedRow &row = rows[r];
         for (const QString &character : Characters(row.text)) {
@@ -230,8 +230,11 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
                     .arg(EncodeRowText(ToRowText(cut))));
         }
         const RowText text = ToRowText(cut);
-        outcome.content.rows.append({text, row.effects});
-        const RowBitmap &dots = outcome.content.bitmaps[static_cast<size_t>(r)] = RasteriseText(text, glyphs);
+        Message &message = outcome.content;
+        message.Texts[r] = text;
+        message.Effects[r] = row.effects;
+        message.RowsInUse = static_cast<int>(r + 1);
+        const RowBitmap &dots = message.RowBitmaps[r] = RasteriseText(text, glyphs);
         const QList<RowText> dark = CharactersWithoutDots(text, glyphs);
         if (!dark.isEmpty())
             outcome.withoutDots.append(QStringLiteral("row %1: the fan shows no dots for %2%3")

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "files/ledfile.h"
-#include "model/effects.h"
-#include "model/messageset.h"
+#include "model/message.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +48,7 @@ struct ComposeOutcome
     // One line a row that has characters the fan shows no dots for, naming
     // them; the row is composed all the same, as the window does.
     QStringList withoutDots;
-    LedFileContent content;
+    Message content;
 };
 
 // The characters of text, each once and in the order they first come, that

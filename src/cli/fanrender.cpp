@@ -12,7 +12,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -20,33 +19,6 @@
 #include <utility>
 
 namespace {
-
-// The show from its start, as the window's timer drives it.
-class PreviewPlayer
-{
-public:
-    PreviewPlayer(const RowBitmapSet &rows, const RowEffectTable &effects)
-        : m_rows(rows)
-        , m_effects(effects)
-    {
-        PreviewStart(m_state, m_rows, m_effects, 0);
-    }
-
-    void tick() { PreviewTickStep(m_state, m_rows, m_effects); }
-    const PreviewState &state() const { return m_state; }
-    bool atStart() const { return m_state.PreviewRow == 0 && m_state.PreviewTick == 0; }
-
-private:
-    const RowBitmapSet &m_rows;
-    const RowEffectTable &m_effects;
-    PreviewState m_state;
-};
-
-// Every row opens, turns and closes within 360 ticks and one more moves
-// to the next: a show of eight rows is round within this many.
-constexpr int kLongestCycle = kRowCount * 361;
-// Bit 7 of a column has no LED.
-constexpr quint8 kShownLeds = 0x7F;
 
 constexpr GifColorType kBackground = {qRed(kFanGrey), qGreen(kFanGrey), qBlue(kFanGrey)};
 constexpr GifColorType kLit = {qRed(kLitRed), qGreen(kLitRed), qBlue(kLitRed)};
@@ -69,10 +41,11 @@ struct PreviewFrame
 class PreviewFrameRuns
 {
 public:
-    PreviewFrameRuns(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks)
-        : m_player(rows, effects)
+    PreviewFrameRuns(const Message &message, int ticks)
+        : m_message(message)
         , m_ticks(ticks)
     {
+        m_player.start(m_message, 0);
     }
 
     // The next run; false when the ticks are used up.
@@ -84,7 +57,7 @@ public:
         frame->ticks = 1;
         ++m_next;
         while (m_next < m_ticks) {
-            m_player.tick();
+            m_player.tick(m_message);
             if (m_player.state().PreviewDisplay != frame->display)
                 break;
             ++frame->ticks;
@@ -96,6 +69,7 @@ public:
     int ticksDone() const { return m_next; }
 
 private:
+    const Message &m_message;
     PreviewPlayer m_player;
     int m_ticks;
     int m_next = 0; // the tick the player stands at, not yet in a frame
@@ -271,7 +245,7 @@ struct GifCloser
 
 // The GIF written into sink; false, with why in error, when giflib fails.
 // Memory running short may also end it with std::bad_alloc.
-bool WriteGif(MemorySink &sink, const RowBitmapSet &rows, const RowEffectTable &effects, int ticks, int size,
+bool WriteGif(MemorySink &sink, const Message &message, int ticks, int size,
               QString *error, const RenderProgress &progress)
 {
     if (!ReadyPaintingThread()) {
@@ -295,7 +269,7 @@ bool WriteGif(MemorySink &sink, const RowBitmapSet &rows, const RowEffectTable &
     bool ok = palette && EGifPutScreenDesc(gif.get(), size, size, 1, 0, palette) == GIF_OK;
     GifFreeMapObject(palette);
     ok = ok && PutLoopForever(gif.get());
-    PreviewFrameRuns runs(rows, effects, ticks);
+    PreviewFrameRuns runs(message, ticks);
     PreviewFrame frame;
     bool first = true;
     while (ok && runs.next(&frame)) {
@@ -327,55 +301,6 @@ bool WriteGif(MemorySink &sink, const RowBitmapSet &rows, const RowEffectTable &
 int LongestGifTicks(int size)
 {
     return static_cast<int>(std::min<qint64>(kLongestGifTicks, kMostGifPixels / (qint64(size) * size)));
-}
-
-RowBitmap PreviewFrameAt(const RowBitmapSet &rows, const RowEffectTable &effects, int tick)
-{
-    const int within = tick % PreviewCycleTicks(rows, effects);
-    PreviewPlayer player(rows, effects);
-    for (int t = 0; t < within; ++t)
-        player.tick();
-    return player.state().PreviewDisplay;
-}
-
-int PreviewCycleTicks(const RowBitmapSet &rows, const RowEffectTable &effects)
-{
-    PreviewPlayer player(rows, effects);
-    for (int t = 1; t <= kLongestCycle; ++t) {
-        player.tick();
-        if (player.atStart())
-            return t;
-    }
-    return kLongestCycle;
-}
-
-int FirstStandingTick(const RowBitmapSet &rows, const RowEffectTable &effects)
-{
-    // Some openings never show a row's last column, so the row stands when
-    // it shows the most dots it will: the first such tick before the next
-    // row comes.
-    const auto litDots = [](const RowBitmap &display) {
-        int count = 0;
-        for (quint8 column : display)
-            count += std::popcount(static_cast<unsigned>(column & kShownLeds));
-        return count;
-    };
-    PreviewPlayer player(rows, effects);
-    int best = 0;
-    int bestTick = 0;
-    for (int t = 0; t <= kLongestCycle; ++t) {
-        if (t > 0) {
-            player.tick();
-            if (player.state().PreviewRow != 0 || player.atStart())
-                break;
-        }
-        const int dots = litDots(player.state().PreviewDisplay);
-        if (dots > best) {
-            best = dots;
-            bestTick = t;
-        }
-    }
-    return bestTick;
 }
 
 bool RenderPng(const RowBitmap &display, int size, QByteArray *file, QString *error, const RenderProgress &progress)
@@ -415,13 +340,13 @@ bool RenderPng(const RowBitmap &display, int size, QByteArray *file, QString *er
     return true;
 }
 
-bool RenderGif(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks, int size, QByteArray *file,
-               QString *error, const RenderProgress &progress)
+bool RenderGif(const Message &message, int ticks, int size, QByteArray *file, QString *error,
+               const RenderProgress &progress)
 {
     file->clear();
     MemorySink sink;
     try {
-        if (!WriteGif(sink, rows, effects, ticks, size, error, progress))
+        if (!WriteGif(sink, message, ticks, size, error, progress))
             return false;
     } catch (const std::bad_alloc &) {
         *error = kNoMemory;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/effects.h"
-#include "model/rowbitmap.h"
+#include "model/message.h"
 #include "preview/fanlook.h"
 
 #include <QByteArray>
@@ -26,17 +25,6 @@ inline constexpr qint64 kMostGifPixels = qint64(1) << 32;
 // The most ticks a GIF of size pixels a side may last.
 int LongestGifTicks(int size);
 
-// What the fan shows `tick` ticks after the show starts at the first row.
-// The show repeats, so any tick costs no more than one cycle.
-RowBitmap PreviewFrameAt(const RowBitmapSet &rows, const RowEffectTable &effects, int tick);
-
-// Ticks until the show is back at the start of its first row.
-int PreviewCycleTicks(const RowBitmapSet &rows, const RowEffectTable &effects);
-
-// The first tick at which the first row shows the most of its dots: its
-// opening is over, and it has not begun to close.
-int FirstStandingTick(const RowBitmapSet &rows, const RowEffectTable &effects);
-
 // Told how far a render has come, `done` of `total` steps, as it goes.
 using RenderProgress = std::function<void(qint64 done, qint64 total)>;
 
@@ -50,5 +38,5 @@ bool RenderPng(const RowBitmap &display, int size, QByteArray *file, QString *er
 // The first `ticks` ticks of the show drawn so, each run of identical
 // pictures one frame, as a GIF that loops for ever, through giflib. False,
 // with why in error, when it cannot be made; file is then empty.
-bool RenderGif(const RowBitmapSet &rows, const RowEffectTable &effects, int ticks, int size, QByteArray *file,
-               QString *error, const RenderProgress &progress = {});
+bool RenderGif(const Message &message, int ticks, int size, QByteArray *file, QString *error,
+               const RenderProgress &progress = {});

@@ -31,8 +31,10 @@ void AppendRecordMark(QByteArray &image)
 
 } // namespace
 
-QByteArray BuildDownloadImage(const RowBitmapSet &rows, const RowEffectTable &effects)
+QByteArray BuildDownloadImage(const Message &message)
 {
+    const RowBitmapSet &rows = message.RowBitmaps;
+    const RowEffectTable &effects = message.Effects;
     const int n = CountActiveRows(rows);
     QByteArray image;
     image.reserve(kImageRecordSize * (n + 1));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "device/fanprotocol.h"
-#include "model/effects.h"
-#include "model/rowbitmap.h"
+#include "model/message.h"
 
 #include <QByteArray>
 
@@ -27,4 +26,4 @@ constexpr quint8 MapColumnByte(quint8 b)
 // The rows in play (rows 0 .. CountActiveRows - 1) with their effects; -1
 // for a list without a selection enters the effect byte as 0xFF in its
 // 8-bit arithmetic.
-QByteArray BuildDownloadImage(const RowBitmapSet &rows, const RowEffectTable &effects);
+QByteArray BuildDownloadImage(const Message &message);

@@ -86,7 +86,7 @@ public:
     {
     }
 
-    bool read(LedFileContent &out)
+    bool read(Message &out, bool &hasColumns)
     {
         int count = 0;
         if (!header(out, count))
@@ -94,17 +94,16 @@ public:
         // A header alone with no rows in use is a file of its own kind: it
         // sets the mode and leaves the dots as they were.
         if (count == 0 && m_lines.size() == 1) {
-            out.hasColumns = false;
+            hasColumns = false;
             return true;
         }
         for (int r = 0; r < count; ++r) {
-            LedRowLine row;
-            if (!rowLine(r + 1, row))
+            if (!rowLine(r + 1, out.Texts[r], out.Effects[r]))
                 return false;
-            out.rows.append(row);
         }
+        out.RowsInUse = count;
         for (int r = 0; r < kRowCount; ++r) {
-            if (!columnLine(count + 1 + r, out.bitmaps[r]))
+            if (!columnLine(count + 1 + r, out.RowBitmaps[r]))
                 return false;
         }
         return true;
@@ -138,7 +137,7 @@ private:
         return out + QLatin1Char('"');
     }
 
-    bool header(LedFileContent &out, int &count)
+    bool header(Message &out, int &count)
     {
         const QByteArray &line = m_lines[0];
         const qsizetype row = line.indexOf("Row:");
@@ -158,11 +157,11 @@ private:
             return fail(0, QStringLiteral("no \"Eng:\" in the header"));
         if (eng + 4 >= line.size() || !IsDigit(line[eng + 4]))
             return fail(0, QStringLiteral("the mode after \"Eng:\" is not a digit"));
-        out.mode = line[eng + 4] != '0' ? InputMode::Eng : InputMode::Cn;
+        out.Mode = line[eng + 4] != '0' ? InputMode::Eng : InputMode::Cn;
         return true;
     }
 
-    bool rowLine(int index, LedRowLine &row)
+    bool rowLine(int index, RowText &text, RowEffects &effects)
     {
         if (index >= m_lines.size())
             return fail(index, QStringLiteral("the line of row %1 is missing").arg(index));
@@ -176,7 +175,7 @@ private:
         if (line.size() < end + 3)
             return fail(index, QStringLiteral("row %1 is shorter than its text and three effects")
                                    .arg(index));
-        row.text = line.mid(2, *length);
+        text = line.mid(2, *length);
         int items[3] = {};
         const char *names[] = {"opening", "closing", "turn"};
         for (int e = 0; e < 3; ++e) {
@@ -187,7 +186,7 @@ private:
                                        .arg(index));
             items[e] = digit - '0';
         }
-        row.effects = RowEffects::FromItems(items[0], items[1], items[2]);
+        effects = RowEffects::FromItems(items[0], items[1], items[2]);
         return true;
     }
 
@@ -216,23 +215,25 @@ private:
 
 } // namespace
 
-QByteArray FormatLedFile(const LedFileContent &content)
+QByteArray FormatLedFile(const Message &message)
 {
+    const int rows = std::clamp(message.RowsInUse, 0, kRowCount);
     QByteArray out;
-    out.reserve(8 * 120 * 4 + 64 * (content.rows.size() + 1));
-    out += "Row:0" + QByteArray::number(content.rows.size()) + "Eng:" + (content.mode == InputMode::Eng ? "1" : "0")
-           + kLineEnd;
-    for (const LedRowLine &row : content.rows) {
+    out.reserve(8 * 120 * 4 + 64 * (rows + 1));
+    out += "Row:0" + QByteArray::number(rows) + "Eng:" + (message.Mode == InputMode::Eng ? "1" : "0") + kLineEnd;
+    for (int r = 0; r < rows; ++r) {
         // The length counts the bytes of the stored text, so that a
         // double-byte text reads back exactly; for single-byte text it is
         // the character count.
-        const qsizetype length = row.text.size();
+        const RowText &text = message.Texts[r];
+        const RowEffects &effects = message.Effects[r];
+        const qsizetype length = text.size();
         if (length < 10)
             out += '0';
-        out += QByteArray::number(length) + row.text + EffectDigit(row.effects.open)
-               + EffectDigit(row.effects.close) + EffectDigit(row.effects.turn) + kLineEnd;
+        out += QByteArray::number(length) + text + EffectDigit(effects.open) + EffectDigit(effects.close)
+               + EffectDigit(effects.turn) + kLineEnd;
     }
-    for (const RowBitmap &bitmap : content.bitmaps) {
+    for (const RowBitmap &bitmap : message.RowBitmaps) {
         for (quint8 column : bitmap)
             out += QByteArray::number(column) + ',';
         out += kLineEnd;
@@ -250,9 +251,10 @@ LedReadResult ParseLedFile(const QByteArray &bytes)
         return result;
     }
     Reader reader(lines);
-    result.ok = reader.read(result.content);
+    result.ok = reader.read(result.content, result.hasColumns);
     if (!result.ok) {
         result.content = {};
+        result.hasColumns = true;
         result.error = reader.error();
     }
     return result;
@@ -266,12 +268,4 @@ QString WithLedExtension(const QString &path)
     const QString base = dot < 0 ? name : name.left(dot);
     const QString folder = path.left(path.size() - name.size());
     return folder + base + QStringLiteral(".led");
-}
-
-RowEffectTable FileEffects(const LedFileContent &content)
-{
-    RowEffectTable effects{};
-    for (qsizetype r = 0; r < content.rows.size() && r < kRowCount; ++r)
-        effects[static_cast<size_t>(r)] = content.rows[r].effects;
-    return effects;
 }

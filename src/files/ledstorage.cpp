@@ -149,6 +149,7 @@ LedLoadResult LoadLedBytes(const QByteArray &bytes, const QString &name)
     } else {
         result.status = LedLoadResult::Status::Loaded;
         result.content = read.content;
+        result.hasColumns = read.hasColumns;
     }
     return result;
 }

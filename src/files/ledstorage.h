@@ -22,7 +22,8 @@ struct LedLoadResult
         Refused, // not readable, not a regular file, too large, or not a message file
     };
     Status status = Status::Refused;
-    LedFileContent content;
+    Message content;
+    bool hasColumns = true; // as LedReadResult has it
     QString message; // what to tell the user when not Loaded
 
     bool loaded() const { return status == Status::Loaded; }

@@ -1,20 +1,6 @@
 #pragma once
 
-#include "model/inputmode.h"
-#include "model/rowbitmap.h"
-
 #include <QString>
 
 // The title every notice of the program carries as its caption.
 inline const QString kApplicationTitle = QStringLiteral("LED");
-
-// The message the main window owns: the rows' dots and what a saved file
-// says of the whole. A row's text and effect choices are not kept here:
-// they live in the row's controls, so there is only one copy.
-struct MessageSet
-{
-    RowBitmapSet RowBitmaps{};
-    InputMode Mode = InputMode::Cn;
-    int RowsInUse = 0;
-    bool Modified = false;
-};

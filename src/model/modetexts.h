@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/messageset.h"
+#include "model/inputmode.h"
+#include "model/rowbitmap.h"
 
 #include <QString>
 

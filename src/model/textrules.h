@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/messageset.h"
+#include "model/inputmode.h"
+#include "model/rowbitmap.h"
 #include "model/rowtext.h"
 
 // The checks of what a row may hold. Each byte is judged on its own, so in

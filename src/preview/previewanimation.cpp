@@ -145,9 +145,9 @@ void CaptureEffects(PreviewState &s, const RowEffects &effects)
 
 } // namespace
 
-int PreviewStart(PreviewState &state, const RowBitmapSet &rows,
-                 const RowEffectTable &effects, int current)
+int PreviewStart(PreviewState &state, const Message &message, int current)
 {
+    const RowBitmapSet &rows = message.RowBitmaps;
     int row = current;
     state.PreviewSource = DisplayOrder(rows[row]);
     state.ActiveRowCount = CountActiveRows(rows);
@@ -157,12 +157,11 @@ int PreviewStart(PreviewState &state, const RowBitmapSet &rows,
     }
     state.PreviewTick = 0;
     state.PreviewRow = row;
-    CaptureEffects(state, effects[row]);
+    CaptureEffects(state, message.Effects[row]);
     return row;
 }
 
-void PreviewTickStep(PreviewState &state, const RowBitmapSet &rows,
-                     const RowEffectTable &effects)
+void PreviewTickStep(PreviewState &state, const Message &message)
 {
     const int c = ++state.PreviewTick;
     if (c <= kOpenEnd) {
@@ -173,12 +172,12 @@ void PreviewTickStep(PreviewState &state, const RowBitmapSet &rows,
         ClosingStep(state, c - (kTurnEnd + 1));
     } else {
         ++state.PreviewRow;
-        state.ActiveRowCount = CountActiveRows(rows);
+        state.ActiveRowCount = CountActiveRows(message);
         if (state.PreviewRow >= state.ActiveRowCount)
             state.PreviewRow = 0;
-        state.PreviewSource = DisplayOrder(rows[state.PreviewRow]);
+        state.PreviewSource = DisplayOrder(message.RowBitmaps[state.PreviewRow]);
         state.PreviewDisplay.fill(0);
         state.PreviewTick = 0;
-        CaptureEffects(state, effects[state.PreviewRow]);
+        CaptureEffects(state, message.Effects[state.PreviewRow]);
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
 #include "model/inputmode.h"
+#include "model/messageset.h"
 #include "model/modetexts.h"
 #include "model/rasteriser.h"
 #include "model/textrules.h"
@@ -10,6 +11,9 @@
 #include "preview/fanlook.h"
 #include "preview/fanpainter.h"
 #include "shell/controltag.h"
+#include "shell/downloaddriver.h"
+#include "shell/messagedocument.h"
+#include "shell/previewplayback.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,26 +26,24 @@
 
 #include <algorithm>
 
-namespace {
-
-
-} // namespace
-
 TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_platform(platform)
     , m_glyphs(prompts)
+    , m_document(new MessageDocument(this))
     , m_link(platform)
 {
+    m_preview = new PreviewPlayback(*m_document, this);
+    m_download = new DownloadDriver(m_link, m_prompts, this);
     BuildLayout();
+    connect(m_preview, &PreviewPlayback::shown, this, &TMainForm::DrawFan);
 
     // The row tables are filled by BuildLayout, in row order.
-    SuppressRowChange = false;
     StartLink();
     SetEngMode();
     CurrentRow = 0;
-    m_set.Modified = false;
+    m_document->setModified(false);
     ImageLed->image().fill(QColor(kFanGrey));
     ImageLed->update();
 
@@ -51,6 +53,11 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
 
 // The reader thread ends with the link, before the window's members go.
 TMainForm::~TMainForm() = default;
+
+const Message &TMainForm::message() const
+{
+    return m_document->message();
+}
 
 RowLine TMainForm::Row(int r) const
 {
@@ -88,13 +95,12 @@ void TMainForm::SetCnMode()
 
 void TMainForm::SetUpMode(InputMode mode)
 {
-    m_set.Mode = mode;
+    m_document->resetRows(mode);
     DataScrollBox->verticalScrollBar()->setValue(0);
     (mode == InputMode::Eng ? EngScrollBox : CNScrollBox)->verticalScrollBar()->setValue(0);
 
     for (int r = 0; r < kRowCount; ++r) {
-        // Emptying a non-empty edit is a text change like any other: the
-        // row-text handler runs for it before the row is reset.
+        const QSignalBlocker quiet(RowEdits[r]);
         RowEdits[r]->setText(QString());
         RowEdits[r]->setMaxLength(RowLimit(mode));
         Row(r).setEnabled(r == 0);
@@ -150,13 +156,11 @@ void TMainForm::maskeditOnClick(QLineEdit *edit)
     CurrentRow = n - 1;
     // A click announces the row (and the one after it) as in use, but never
     // lowers the count: that would drop the rows above it from the next save.
-    m_set.RowsInUse = std::max(m_set.RowsInUse, std::min(n + 1, kRowCount));
+    m_document->countRowsInUse(n + 1);
 }
 
 void TMainForm::maskeditOnChange(QLineEdit *edit)
 {
-    if (SuppressRowChange)
-        return;
     const int n = Tag(edit);
     const int r = n - 1;
     CurrentRow = r;
@@ -165,27 +169,33 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     // more, nested, for the cut text before going on here. The limit is the
     // mode's, not the edit's: an edit holding a longer text from a file
     // allows that length until its first change.
-    const int limit = RowLimit(m_set.Mode);
+    const InputMode mode = m_document->message().Mode;
+    const int limit = RowLimit(mode);
     const RowText text = ToRowText(edit->text());
-    if (HasRefusedByte(m_set.Mode, text))
+    if (HasRefusedByte(mode, text))
         m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-    const QString cut = CutToRowLimit(m_set.Mode, edit->text());
+    const QString cut = CutToRowLimit(mode, edit->text());
     if (cut != edit->text())
         edit->setText(cut);
-    if (m_set.Mode == InputMode::Eng)
-        RenderRow(Row(r).text());
+    const RowText kept = Row(r).text();
+    if (mode == InputMode::Eng)
+        RenderRow(kept);
     if (edit->maxLength() > limit && edit->text().size() <= limit)
         edit->setMaxLength(limit);
 
     if (r < kRowCount - 1)
         Row(r + 1).setEnabled(true);
-    m_set.RowsInUse = std::max(m_set.RowsInUse, n);
-    m_set.Modified = true;
+    m_document->editRowText(r, kept);
+}
+
+void TMainForm::EffectChosen(int row)
+{
+    m_document->editRowEffects(row, Row(row).effects());
 }
 
 void TMainForm::RenderRow(const RowText &text)
 {
-    m_set.RowBitmaps[static_cast<size_t>(CurrentRow)] = RasteriseText(text, m_glyphs);
+    m_document->setRowDots(CurrentRow, RasteriseText(text, m_glyphs));
 }
 
 void TMainForm::CNBtnClick(QPushButton *button)
@@ -216,69 +226,56 @@ void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
     current->setCursorPosition(caret + 1);
 }
 
-RowEffectTable TMainForm::RowEffectChoices() const
+const PreviewState &TMainForm::previewState() const
 {
-    RowEffectTable effects;
-    for (int r = 0; r < kRowCount; ++r)
-        effects[r] = Row(r).effects();
-    return effects;
-}
-
-int TMainForm::CountActiveRows()
-{
-    m_preview.ActiveRowCount = ::CountActiveRows(m_set.RowBitmaps);
-    return m_preview.ActiveRowCount;
+    return m_preview->state();
 }
 
 void TMainForm::BtnStartClick()
 {
-    WorkRow = PreviewStart(m_preview, m_set.RowBitmaps, RowEffectChoices(), CurrentRow);
-    DisplayTimer->start();
+    WorkRow = m_preview->start(CurrentRow);
 }
 
 void TMainForm::BtnStopClick()
 {
-    m_preview.PreviewDisplay.fill(0);
-    DisplayTimer->stop();
-    DrawFan();
+    m_preview->stop();
 }
 
 void TMainForm::DisplayTimerTimer()
 {
-    PreviewTickStep(m_preview, m_set.RowBitmaps, RowEffectChoices());
-    DrawFan();
+    m_preview->tick();
 }
 
 void TMainForm::DrawFan()
 {
-    ::DrawFan(ImageLed->image(), m_preview.PreviewDisplay);
+    ::DrawFan(ImageLed->image(), m_preview->state().PreviewDisplay);
     ImageLed->update();
 }
 
 void TMainForm::BtnEditorClick()
 {
     WorkRow = CurrentRow;
-    RowBitmap &row = m_set.RowBitmaps[static_cast<size_t>(WorkRow)];
     // A text row whose dots were never rendered (always so in Cn mode)
     // opens showing its text.
-    const RowText text = Row(WorkRow).text();
-    if (IsEmptyRow(row) && !text.isEmpty())
+    const RowText &text = message().Texts[WorkRow];
+    if (IsEmptyRow(message().RowBitmaps[WorkRow]) && !text.isEmpty())
         RenderRow(text);
 
     // The preview goes on playing behind the dialog.
-    const TEditForm::Result edited = EditForm->Edit(row);
+    const RowBitmap before = message().RowBitmaps[WorkRow];
+    const TEditForm::Result edited = EditForm->Edit(before);
     switch (edited.outcome) {
     case TEditForm::Outcome::Stored:
-        row = edited.row;
-        if (!IsEmptyRow(row)) {
+        m_document->setRowDots(WorkRow, edited.row);
+        if (!IsEmptyRow(edited.row)) {
             if (WorkRow < kRowCount - 1)
                 Row(WorkRow + 1).setEnabled(true);
-            m_set.RowsInUse = std::max(m_set.RowsInUse, WorkRow + 1);
+            m_document->countRowsInUse(WorkRow + 1);
         }
         break;
     case TEditForm::Outcome::KeptOnCancel:
         // Kept, but without opening the next row or counting it.
-        row = edited.row;
+        m_document->setRowDots(WorkRow, edited.row);
         break;
     case TEditForm::Outcome::Discarded:
         break;

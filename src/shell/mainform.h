@@ -1,10 +1,8 @@
 #pragma once
 
-#include "device/downloadtransfer.h"
 #include "device/fanlink.h"
-#include "model/effects.h"
 #include "model/glyphfile.h"
-#include "model/messageset.h"
+#include "model/message.h"
 #include "model/palette.h"
 #include "preview/previewanimation.h"
 #include "shell/rowline.h"
@@ -13,8 +11,11 @@
 
 #include <array>
 
+class DownloadDriver;
 class HidPlatform;
 class ImageCanvas;
+class MessageDocument;
+class PreviewPlayback;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,14 +24,13 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class QTimer;
 class TEditForm;
 class UserPrompts;
 
-// The main window. It owns the message set and every control of the rows;
-// a row's text and effect choices live only in its controls, reached by
-// row index through the five row tables. Its files hold its handlers; the
-// layout is built in mainformlayout.cpp.
+// The main window: the layout of the rows, palettes and commands, wired to
+// the message document it shows, the preview that plays it and the
+// download that sends it. Its files hold its handlers; the layout is built
+// in mainformlayout.cpp. Tests reach its controls by their object names.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -39,15 +39,11 @@ public:
     TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    MessageSet &messageSet() { return m_set; }
-    const MessageSet &messageSet() const { return m_set; }
+    MessageDocument &document() { return *m_document; }
+    const Message &message() const;
 
-    // The row that row commands act on; the row the editor and the
-    // preview start from; while set, row text changes are the program's
-    // own and the change handler ignores them.
-    int CurrentRow = 0;
-    int WorkRow = 0;
-    bool SuppressRowChange = false;
+    // The row that row commands act on; the row the editor and the preview
+    // start from.
     int currentRow() const { return CurrentRow; }
     int workRow() const { return WorkRow; }
 
@@ -75,12 +71,8 @@ public:
     void BtnStartClick();
     void BtnStopClick();
     void DisplayTimerTimer();
-    int CountActiveRows();
     void DrawFan();
-    const PreviewState &previewState() const { return m_preview; }
-
-    // The effect choices of every row, as their lists show them now.
-    RowEffectTable RowEffectChoices() const;
+    const PreviewState &previewState() const;
 
     // The picture editor, on the current row.
     void BtnEditorClick();
@@ -98,10 +90,9 @@ public:
     // The download to the fan.
     void BtnSendClick();
     void BuildDownloadImage();
-    void USBTimerTimer();
     FanLink &link() { return m_link; }
     const QByteArray &downloadImage() const { return DownloadImage; }
-    int sentCount() const { return m_transfer.sentBytes(); }
+    int sentCount() const;
 
     // Housekeeping commands.
     void BtnClearClick();
@@ -113,8 +104,29 @@ public:
     // The session is ending (the program was told to stop): leave at once,
     // asking nothing, since nobody may be there to answer.
     void EndSession();
-    void CBA1Change();
-    void CBB1Change();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // mainformlayout.cpp
+    void BuildLayout();
+    void BuildCommandButtons();
+    void BuildRows(QWidget *rowArea);
+    QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
+    void BuildStatusBar();
+
+    void SetUpMode(InputMode mode);
+    // Rows 0 .. count - 1 of the document into their controls, each opened
+    // for input with the row after it.
+    void ShowRows(int count);
+    void WritePaletteCaptions(InputMode mode);
+    void InsertFromPaletteButton(InputMode mode, QPushButton *button);
+    void SwitchMode(InputMode mode);
+    void StartLink();
+    void EffectChosen(int row);
 
     // The layout's controls, named as the code everywhere names them.
     QLabel *Label6 = nullptr;
@@ -134,8 +146,6 @@ public:
     ImageCanvas *ImageLed = nullptr;
     QStatusBar *USBStatusBar = nullptr;
     std::array<QLabel *, 2> USBStatusPanels{};
-    QTimer *DisplayTimer = nullptr;
-    QTimer *USBTimer = nullptr;
 
     QPushButton *BtnStart = nullptr;
     QPushButton *BtnStop = nullptr;
@@ -162,35 +172,17 @@ public:
     // The picture editor, made with the window and shown by BtnEditor.
     TEditForm *EditForm = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    // mainformlayout.cpp
-    void BuildLayout();
-    void BuildCommandButtons();
-    void BuildRows(QWidget *rowArea);
-    QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
-    void BuildStatusAndTimers();
-
-    void SetUpMode(InputMode mode);
-    void WritePaletteCaptions(InputMode mode);
-    void InsertFromPaletteButton(InputMode mode, QPushButton *button);
-    void SwitchMode(InputMode mode);
-    void StartLink();
-    void SendFirstReport(const Report &report);
-    bool SendNextReport(const Report &report);
+    int CurrentRow = 0;
+    int WorkRow = 0;
 
     UserPrompts &m_prompts;
     HidPlatform &m_platform;
     GlyphFile m_glyphs;
-    MessageSet m_set;
-    PreviewState m_preview;
+    MessageDocument *m_document;
+    PreviewPlayback *m_preview = nullptr;
     FanLink m_link;
+    DownloadDriver *m_download = nullptr;
     QByteArray DownloadImage;
-    DownloadTransfer m_transfer;
     bool m_centred = false;
     bool m_sessionEnding = false;
 };

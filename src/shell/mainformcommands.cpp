@@ -6,7 +6,9 @@
 #include "files/ledfile.h"
 #include "files/ledstorage.h"
 #include "model/inputmode.h"
+#include "model/messageset.h"
 #include "model/userprompts.h"
+#include "shell/messagedocument.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,12 +30,7 @@ void TMainForm::BtnSaveClick()
 {
     BtnStopClick();
 
-    LedFileContent content;
-    content.mode = m_set.Mode;
-    for (int r = 0; r < m_set.RowsInUse; ++r)
-        content.rows.append({Row(r).text(), Row(r).effects()});
-    content.bitmaps = m_set.RowBitmaps;
-    const QByteArray bytes = FormatLedFile(content);
+    const QByteArray bytes = FormatLedFile(message());
 
     const QString chosen = m_prompts.saveFileName(kLedFilterName, kLedPattern);
     if (chosen.isEmpty())
@@ -49,7 +46,7 @@ void TMainForm::BtnSaveClick()
         m_prompts.showMessage(failure, kApplicationTitle);
         return;
     }
-    m_set.Modified = false;
+    m_document->setModified(false);
 }
 
 void TMainForm::BtnOpenClick()
@@ -65,7 +62,7 @@ bool TMainForm::OpenLedFile(const QString &path)
 {
     if (!ReadLedFile(path))
         return false;
-    m_set.Modified = false;
+    m_document->setModified(false);
     return true;
 }
 
@@ -77,44 +74,41 @@ bool TMainForm::ReadLedFile(const QString &path)
         return false;
     }
 
-    const LedFileContent &content = result.content;
-    SetUpMode(content.mode);
-    for (int r = 0; r < content.rows.size(); ++r) {
-        const LedRowLine &row = content.rows[r];
-        // The dots come from the file: the text must not render over them.
+    SetUpMode(result.content.Mode);
+    m_document->load(result.content, result.hasColumns);
+    ShowRows(result.content.RowsInUse);
+    return true;
+}
+
+void TMainForm::ShowRows(int count)
+{
+    const Message &shown = message();
+    for (int r = 0; r < count; ++r) {
+        const QString text = FromRowText(shown.Texts[r]);
+        // The dots are the document's: the text must not render over them.
         // A text longer than the mode allows is kept whole until it is
         // changed, so opening and saving again loses nothing.
-        const QString text = FromRowText(row.text);
-        SuppressRowChange = true;
-        RowEdits[r]->setMaxLength(std::max(RowLimit(m_set.Mode), static_cast<int>(text.size())));
-        RowEdits[r]->setText(text);
-        Row(r).setEffects(row.effects);
-        SuppressRowChange = false;
+        {
+            const QSignalBlocker quiet(RowEdits[r]);
+            RowEdits[r]->setMaxLength(std::max(RowLimit(shown.Mode), static_cast<int>(text.size())));
+            RowEdits[r]->setText(text);
+        }
+        Row(r).setEffects(shown.Effects[r]);
         Row(r).setEnabled(true);
         if (r < kRowCount - 1)
             Row(r + 1).setEnabled(true);
     }
-    // A header alone ends with the set-up: the rows in use and the dots
-    // stay as the set-up left them.
-    if (!content.hasColumns)
-        return true;
-    m_set.RowsInUse = static_cast<int>(content.rows.size());
-    m_set.RowBitmaps = content.bitmaps;
-    return true;
 }
 
 void TMainForm::BtnClearClick()
 {
     BtnStopClick();
     ImageLed->update();
-    SetUpMode(m_set.Mode);
-    m_set.RowsInUse = 0;
-    m_set.Modified = true;
+    SetUpMode(message().Mode);
+    m_document->clear();
     CurrentRow = 0;
     RowEdits[0]->setFocus();
     RowEdits[0]->setCursorPosition(0);
-    for (RowBitmap &row : m_set.RowBitmaps)
-        row.fill(0);
 }
 
 void TMainForm::BtnExitClick()
@@ -136,23 +130,24 @@ void TMainForm::BtnCnClick()
 
 void TMainForm::SwitchMode(InputMode mode)
 {
-    if (m_set.Mode == mode)
+    if (message().Mode == mode)
         return;
     RowEdits[0]->setFocus();
     RowEdits[0]->setCursorPosition(0);
     CurrentRow = 0;
     BtnStopClick();
-    if (m_set.Modified)
+    if (m_document->isModified())
         AskToSave();
     SetUpMode(mode);
 }
 
 void TMainForm::AskToSave()
 {
-    if (!m_set.Modified)
+    if (!m_document->isModified())
         return;
     // A picture in a row without text is not asked about.
-    if (std::all_of(RowEdits.begin(), RowEdits.end(), [](QLineEdit *edit) { return edit->text().isEmpty(); }))
+    const auto &texts = message().Texts;
+    if (std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); }))
         return;
     if (m_prompts.askYesNo(QStringLiteral("You want to save the data?"), kQuestionCaption))
         BtnSaveClick();
@@ -178,14 +173,4 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     FormClose();
     event->accept(); // the window closes whatever the answer
-}
-
-void TMainForm::CBA1Change()
-{
-    m_set.Modified = true;
-}
-
-void TMainForm::CBB1Change()
-{
-    m_set.Modified = true;
 }

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -139,7 +138,7 @@ void TMainForm::BuildLayout()
     ImageLed = Place(new ImageCanvas(QSize(kPreviewPixels, kPreviewPixels), Panel1), "ImageLed",
                      {4, 6, kPreviewPixels, kPreviewPixels});
 
-    BuildStatusAndTimers();
+    BuildStatusBar();
 }
 
 void TMainForm::BuildCommandButtons()
@@ -193,9 +192,8 @@ void TMainForm::BuildRows(QWidget *rowArea)
         // A changed effect is a change in any row, not only the first; the
         // program's own refilling of the lists blocks these signals, and
         // picking the item already shown changes nothing.
-        connect(OpenBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBA1Change);
-        connect(CloseBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
-        connect(TurnBoxes[r], &QComboBox::currentIndexChanged, this, &TMainForm::CBB1Change);
+        for (QComboBox *box : {OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]})
+            connect(box, &QComboBox::currentIndexChanged, this, [this, r] { EffectChosen(r); });
     }
 }
 
@@ -236,7 +234,7 @@ QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint a
     return box;
 }
 
-void TMainForm::BuildStatusAndTimers()
+void TMainForm::BuildStatusBar()
 {
     USBStatusBar = Place(new QStatusBar(this), "USBStatusBar", {0, 475, 691, 19});
     USBStatusBar->setSizeGripEnabled(false);
@@ -247,13 +245,4 @@ void TMainForm::BuildStatusAndTimers()
         USBStatusBar->addWidget(USBStatusPanels[i]);
     }
 
-    DisplayTimer = new QTimer(this);
-    DisplayTimer->setObjectName(QStringLiteral("DisplayTimer"));
-    DisplayTimer->setInterval(kPreviewTickMs);
-    connect(DisplayTimer, &QTimer::timeout, this, &TMainForm::DisplayTimerTimer);
-    USBTimer = new QTimer(this);
-    USBTimer->setObjectName(QStringLiteral("USBTimer"));
-    USBTimer->setInterval(5);
-    USBTimer->setTimerType(Qt::PreciseTimer);
-    connect(USBTimer, &QTimer::timeout, this, &TMainForm::USBTimerTimer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "model/effects.h"
-#include "model/messageset.h"
+#include "model/inputmode.h"
+#include "model/rowbitmap.h"
 #include "model/rowtext.h"
 
 class QComboBox;

@@ -79,15 +79,18 @@ inline QByteArray FromHexDump(const QByteArray &dump)
 
 // A message whose rows hold dots of their own: each row's columns run
 // through values that differ from row to row.
-inline LedFileContent PatternedMessage(bool eng, int rowsInUse, int rowsWithDots, QList<RowEffects> effects)
+inline Message PatternedMessage(bool eng, int rowsInUse, int rowsWithDots, QList<RowEffects> effects)
 {
-    LedFileContent content;
-    content.mode = eng ? InputMode::Eng : InputMode::Cn;
-    for (int r = 0; r < rowsInUse; ++r)
-        content.rows.append({QByteArray("Row ") + QByteArray::number(r + 1), effects.value(r)});
+    Message content;
+    content.Mode = eng ? InputMode::Eng : InputMode::Cn;
+    for (int r = 0; r < rowsInUse; ++r) {
+        content.Texts[r] = QByteArray("Row ") + QByteArray::number(r + 1);
+        content.Effects[r] = effects.value(r);
+    }
+    content.RowsInUse = rowsInUse;
     for (int r = 0; r < rowsWithDots; ++r) {
         for (int k = 0; k < kColumnCount; ++k)
-            content.bitmaps[r][k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
+            content.RowBitmaps[r][k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
     }
     return content;
 }

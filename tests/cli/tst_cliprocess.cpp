@@ -385,7 +385,7 @@ private slots:
     {
         QFETCH(bool, ascii);
         const QString path = Path(QStringLiteral("show.led"));
-        const LedFileContent content = PatternedMessage(true, 2, 3, {RowEffects::FromItems(1, 4, 2)});
+        const Message content = PatternedMessage(true, 2, 3, {RowEffects::FromItems(1, 4, 2)});
         QVERIFY(WriteAll(path, FormatLedFile(content)));
         QStringList arguments{"show", path};
         if (ascii)
@@ -406,7 +406,7 @@ private slots:
                 const QString &dots = lines[i + 7 - led];
                 QCOMPARE(dots.size(), kColumnCount);
                 for (int k = 0; k < kColumnCount; ++k)
-                    QCOMPARE(dots[k], content.bitmaps[row][k] & (1u << led) ? lit : dark);
+                    QCOMPARE(dots[k], content.RowBitmaps[row][k] & (1u << led) ? lit : dark);
             }
             ++row;
         }

@@ -19,27 +19,25 @@ const QRgb kRed = qRgb(255, 0, 0);
 // One row lit in every column on every LED, opening and closing column by
 // column without turning: each tick of the play shows a new picture, except
 // for the ticks where it stands between opening and closing.
-LedFileContent FullRow()
+Message FullRow()
 {
-    LedFileContent content;
-    content.rows.append({QByteArray("full"), {}});
-    content.bitmaps[0].fill(0x7F);
+    Message content;
+    content.Texts[0] = "full";
+    content.RowsInUse = 1;
+    content.RowBitmaps[0].fill(0x7F);
     return content;
 }
 
 // The pictures of a play, counted by stepping the animation tick by tick
 // and noting each change: the number of frames a GIF of it must hold.
-int ChangesOverTicks(const LedFileContent &content, int ticks)
+int ChangesOverTicks(const Message &content, int ticks)
 {
-    RowEffectTable effects{};
-    for (qsizetype r = 0; r < content.rows.size(); ++r)
-        effects[r] = content.rows[r].effects;
     PreviewState state;
-    PreviewStart(state, content.bitmaps, effects, 0);
+    PreviewStart(state, content, 0);
     int frames = 1;
     RowBitmap shown = state.PreviewDisplay;
     for (int t = 1; t < ticks; ++t) {
-        PreviewTickStep(state, content.bitmaps, effects);
+        PreviewTickStep(state, content);
         frames += state.PreviewDisplay != shown;
         shown = state.PreviewDisplay;
     }
@@ -48,22 +46,19 @@ int ChangesOverTicks(const LedFileContent &content, int ticks)
 
 // A message of two rows that open, turn and close differently, so its
 // cycle is long and each tick shows something new.
-LedFileContent TwoTurningRows()
+Message TwoTurningRows()
 {
     return PatternedMessage(true, 2, 2, {RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(4, 1, 2)});
 }
 
 // Ticks until the play is back at the start of its first row, counted by
 // stepping the animation.
-int CycleTicks(const LedFileContent &content)
+int CycleTicks(const Message &content)
 {
-    RowEffectTable effects{};
-    for (qsizetype r = 0; r < content.rows.size(); ++r)
-        effects[r] = content.rows[r].effects;
     PreviewState state;
-    PreviewStart(state, content.bitmaps, effects, 0);
+    PreviewStart(state, content, 0);
     for (int t = 1;; ++t) {
-        PreviewTickStep(state, content.bitmaps, effects);
+        PreviewTickStep(state, content);
         if (state.PreviewRow == 0 && state.PreviewTick == 0)
             return t;
     }
@@ -141,7 +136,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(bool, lit);
         const QString file = Path(QStringLiteral("rings.led"));
-        LedFileContent content = PatternedMessage(true, 2, 2, {});
+        Message content = PatternedMessage(true, 2, 2, {});
         QVERIFY(WriteAll(file, FormatLedFile(content)));
         const QImage picture = Render(file, options);
         QVERIFY(!picture.isNull());

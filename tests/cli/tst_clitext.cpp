@@ -142,12 +142,13 @@ private slots:
         QFETCH(QByteArrayList, texts);
         QFETCH(QList<bool>, dots);
         QFETCH(QStringList, said);
-        LedFileContent content = PatternedMessage(eng, 0, kRowCount, {});
+        Message content = PatternedMessage(eng, 0, kRowCount, {});
         for (int r = 0; r < texts.size(); ++r) {
-            content.rows.append({texts[r], {}});
+            content.Texts[r] = texts[r];
             if (!dots[r])
-                content.bitmaps[r].fill(0);
+                content.RowBitmaps[r].fill(0);
         }
+        content.RowsInUse = static_cast<int>(texts.size());
         const QString path = Path(QStringLiteral("show-dark.led"));
         QVERIFY(WriteAll(path, FormatLedFile(content)));
         const ProgramRun run = RunCliProgram({"show", "--ascii", path});

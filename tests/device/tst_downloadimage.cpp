@@ -22,6 +22,15 @@ QByteArray Hex(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
+// The image of a message with these dots and effects.
+QByteArray ImageOf(const Rows &rows, const RowEffectTable &effects)
+{
+    Message message;
+    message.RowBitmaps = rows;
+    message.Effects = effects;
+    return BuildDownloadImage(message);
+}
+
 } // namespace
 
 class DownloadImageTest : public QObject
@@ -51,7 +60,7 @@ private slots:
 
     void emptySetIsOneEndRecord()
     {
-        const QByteArray image = BuildDownloadImage(Rows{}, NoEffects());
+        const QByteArray image = ImageOf(Rows{}, NoEffects());
         QCOMPARE(image, Hex("A010FF00FFFFFFFF") + QByteArray(120, char(0xFF)));
     }
 
@@ -61,7 +70,7 @@ private slots:
         rows[0][60] = 0x01;
         RowEffectTable effects = NoEffects();
         effects[0] = {Transition::EndsToMiddle, Transition::BottomToTop, TurnMode::Clockwise};
-        const QByteArray image = BuildDownloadImage(rows, effects);
+        const QByteArray image = ImageOf(rows, effects);
         QCOMPARE(image.size(), 256);
         QVERIFY(image.startsWith(Hex("A01025C000000000")));
         QCOMPARE(image.mid(128, 4), Hex("A010FF01"));
@@ -95,7 +104,7 @@ private slots:
             bitmap[0] = 1;
         RowEffectTable table = NoEffects();
         table[static_cast<size_t>(row)] = effects;
-        const QByteArray image = BuildDownloadImage(rows, table);
+        const QByteArray image = ImageOf(rows, table);
         QCOMPARE(int(static_cast<quint8>(image[128 * row + 2])), effectByte);
         QCOMPARE(int(static_cast<quint8>(image[128 * row + 3])), rowByte);
     }
@@ -115,7 +124,7 @@ private slots:
         Rows rows{};
         for (int r = 0; r < rowCount; ++r)
             rows[r][5] = 0x10;
-        const QByteArray image = BuildDownloadImage(rows, NoEffects());
+        const QByteArray image = ImageOf(rows, NoEffects());
         QCOMPARE(image.size(), size);
         QCOMPARE(static_cast<quint8>(image[image.size() - 128 + 2]), rowCount == 6 ? 0xFF : 0x00);
     }
@@ -125,7 +134,7 @@ private slots:
     {
         Rows rows{};
         rows[0][0] = 0x01;
-        const QByteArray image = BuildDownloadImage(rows, NoEffects());
+        const QByteArray image = ImageOf(rows, NoEffects());
         QCOMPARE(static_cast<quint8>(image[127]), 0x7F);
         QCOMPARE(image.mid(8, 119), QByteArray(119, char(0xFF)));
     }
@@ -135,7 +144,7 @@ private slots:
         Rows rows{};
         rows[0][10] = 0x7F;
         rows[2][10] = 0x7F;
-        const QByteArray image = BuildDownloadImage(rows, NoEffects());
+        const QByteArray image = ImageOf(rows, NoEffects());
         QCOMPARE(image.size(), 3 * 128);
         QCOMPARE(static_cast<quint8>(image[128 + 3]), 0x01);
         QCOMPARE(image.mid(128 + 8, 120), QByteArray(120, char(0xFF))); // row 1, empty
@@ -146,7 +155,7 @@ private slots:
     {
         Rows rows{};
         rows[0][3] = 0x22;
-        QCOMPARE(BuildDownloadImage(rows, NoEffects()), BuildDownloadImage(rows, NoEffects()));
+        QCOMPARE(ImageOf(rows, NoEffects()), ImageOf(rows, NoEffects()));
     }
 };
 

@@ -1,20 +1,18 @@
 #include "files/ledfile.h"
+#include "support/messagefixture.h"
 #include "support/testregistry.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(LedFileContent)
+Q_DECLARE_METATYPE(Message)
 
 namespace {
 
 const QByteArray kZeroLine = QByteArray("0,").repeated(120) + "\r\n";
 
-LedFileContent Content(bool eng, QList<LedRowLine> rows)
+Message Content(bool eng, const QList<TextRow> &rows)
 {
-    LedFileContent content;
-    content.mode = eng ? InputMode::Eng : InputMode::Cn;
-    content.rows = std::move(rows);
-    return content;
+    return MessageOf(eng ? InputMode::Eng : InputMode::Cn, rows);
 }
 
 // A file holding rows and eight column lines, all columns zero but those given.
@@ -27,19 +25,6 @@ QByteArray FileWith(const QByteArray &header, const QList<QByteArray> &rowLines,
     for (int r = 0; r < 8; ++r)
         file += QByteArray("0,").repeated(120) + ending;
     return file;
-}
-
-bool Same(const LedFileContent &a, const LedFileContent &b)
-{
-    if (a.mode != b.mode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
-        return false;
-    for (qsizetype i = 0; i < a.rows.size(); ++i) {
-        const LedRowLine &x = a.rows[i];
-        const LedRowLine &y = b.rows[i];
-        if (x.text != y.text || x.effects != y.effects)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -85,42 +70,42 @@ private slots:
         QVERIFY(file.contains("\r\n01A929\r\n"));
         const LedReadResult read = ParseLedFile(file);
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].effects.open, Transition::NoSelection);
-        QCOMPARE(read.content.rows[0].effects.close, Transition::EndsToMiddle);
-        QCOMPARE(read.content.rows[0].effects.turn, TurnMode::NoSelection);
+        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
+        QCOMPARE(read.content.Effects[0].close, Transition::EndsToMiddle);
+        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
     }
 
     void roundTrip_data()
     {
-        QTest::addColumn<LedFileContent>("content");
-        LedFileContent eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
-        eng.bitmaps[0].fill(0x7F);
-        eng.bitmaps[1][60] = 0x41;
+        QTest::addColumn<Message>("content");
+        Message eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
+        eng.RowBitmaps[0].fill(0x7F);
+        eng.RowBitmaps[1][60] = 0x41;
         QTest::newRow("Eng") << eng;
 
-        LedFileContent cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
-        cn.bitmaps[0][0] = 0x80;
+        Message cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
+        cn.RowBitmaps[0][0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
-        LedFileContent pictures = Content(true, {});
+        Message pictures = Content(true, {});
         for (int r = 0; r < kRowCount; ++r)
             for (int k = 0; k < kColumnCount; ++k)
-                pictures.bitmaps[r][k] = static_cast<quint8>(r * 31 + k * 7);
+                pictures.RowBitmaps[r][k] = static_cast<quint8>(r * 31 + k * 7);
         QTest::newRow("pictures without text") << pictures;
 
-        QList<LedRowLine> eight;
+        QList<TextRow> eight;
         for (int r = 0; r < kRowCount; ++r)
             eight.append({QByteArray(r + 1, char('a' + r)), RowEffects::FromItems(r % 6, (r + 1) % 6, r % 3)});
-        LedFileContent all = Content(true, eight);
-        all.bitmaps[7].fill(0xFF);
+        Message all = Content(true, eight);
+        all.RowBitmaps[7].fill(0xFF);
         QTest::newRow("all eight rows") << all;
     }
     void roundTrip()
     {
-        QFETCH(LedFileContent, content);
+        QFETCH(Message, content);
         const LedReadResult read = ParseLedFile(FormatLedFile(content));
         QVERIFY2(read.ok, qPrintable(read.error));
-        QVERIFY(Same(read.content, content));
+        QCOMPARE(read.content, content);
     }
 
     void lineBreaks_data()
@@ -137,17 +122,17 @@ private slots:
         file.chop(ending.size()); // no break after the last line either
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.rows.size(), 1);
-        QCOMPARE(read.content.rows[0].text, QByteArray("ab"));
-        QCOMPARE(read.content.mode, InputMode::Cn);
+        QCOMPARE(read.content.RowsInUse, 1);
+        QCOMPARE(read.content.Texts[0], QByteArray("ab"));
+        QCOMPARE(read.content.Mode, InputMode::Cn);
     }
 
     void headerItemsAreFoundAnywhereInTheLine()
     {
         const LedReadResult read = ParseLedFile(FileWith("xyz Row:01 -- Eng:1 tail", {"00000"}));
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.rows.size(), 1);
-        QCOMPARE(read.content.mode, InputMode::Eng);
+        QCOMPARE(read.content.RowsInUse, 1);
+        QCOMPARE(read.content.Mode, InputMode::Eng);
     }
 
     void headerCounts_data()
@@ -168,8 +153,8 @@ private slots:
         file.replace(file.lastIndexOf("0,"), 2, "77,");
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.rows.size(), rows);
-        QCOMPARE(read.content.bitmaps[7][119], 77);
+        QCOMPARE(read.content.RowsInUse, rows);
+        QCOMPARE(read.content.RowBitmaps[7][119], 77);
     }
 
     void columnValuesKeepTheirLowEightBits_data()
@@ -190,16 +175,16 @@ private slots:
         file.replace(13, 2, field + ','); // the first column of row 1
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(int(read.content.bitmaps[0][0]), value);
+        QCOMPARE(int(read.content.RowBitmaps[0][0]), value);
     }
 
     void effectDigitNamingNoItemLeavesNoSelection()
     {
         const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
         QVERIFY(read.ok);
-        QCOMPARE(read.content.rows[0].effects.open, Transition::NoSelection);
-        QCOMPARE(read.content.rows[0].effects.close, Transition::NoSelection);
-        QCOMPARE(read.content.rows[0].effects.turn, TurnMode::NoSelection);
+        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
+        QCOMPARE(read.content.Effects[0].close, Transition::NoSelection);
+        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
     }
 
     void unicodeFilesAreReadThroughTheirMark_data()
@@ -219,7 +204,7 @@ private slots:
         QFETCH(QByteArray, file);
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.rows[0].text, QByteArray("\xd6\xd0"));
+        QCOMPARE(read.content.Texts[0], QByteArray("\xd6\xd0"));
     }
 
     void badFiles_data()
@@ -256,16 +241,16 @@ private slots:
         QVERIFY(!read.ok);
         QVERIFY(!read.empty);
         QVERIFY2(read.error.startsWith(where), qPrintable(read.error));
-        QVERIFY(read.content.rows.isEmpty());
+        QVERIFY(read.content.RowsInUse == 0);
     }
 
     void aHeaderAloneIsAFileWithoutDots()
     {
         const LedReadResult read = ParseLedFile("Row:00Eng:0\r\n");
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.mode, InputMode::Cn);
-        QVERIFY(!read.content.hasColumns);
-        QVERIFY(ParseLedFile(FileWith("Row:00Eng:1", {})).content.hasColumns);
+        QCOMPARE(read.content.Mode, InputMode::Cn);
+        QVERIFY(!read.hasColumns);
+        QVERIFY(ParseLedFile(FileWith("Row:00Eng:1", {})).hasColumns);
     }
 
     // However long a bad field is, the message shows only its start.

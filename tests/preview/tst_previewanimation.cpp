@@ -7,6 +7,25 @@ namespace {
 
 using Rows = std::array<RowBitmap, kRowCount>;
 
+Message MessageOf(const Rows &rows, const RowEffectTable &effects)
+{
+    Message message;
+    message.RowBitmaps = rows;
+    message.Effects = effects;
+    return message;
+}
+
+// The play's two steps over rows and effects given apart, as these cases
+// set them up.
+int Start(PreviewState &state, const Rows &rows, const RowEffectTable &effects, int current)
+{
+    return PreviewStart(state, MessageOf(rows, effects), current);
+}
+void Tick(PreviewState &state, const Rows &rows, const RowEffectTable &effects)
+{
+    PreviewTickStep(state, MessageOf(rows, effects));
+}
+
 RowEffectTable AllEffects(int open, int turn, int close)
 {
     RowEffectTable table;
@@ -45,12 +64,12 @@ Phases PlayOneRow(const RowEffectTable &effects)
     Rows rows{};
     rows[0] = FullRow();
     PreviewState state;
-    PreviewStart(state, rows, effects, 0);
+    Start(state, rows, effects, 0);
     Phases phases;
     int *counters[] = {&phases.open, &phases.turn, &phases.close};
     for (int guard = 0; guard < 1000; ++guard) {
         const int c = state.PreviewTick + 1; // the tick this step plays
-        PreviewTickStep(state, rows, effects);
+        Tick(state, rows, effects);
         if (c == 360) {
             ++phases.rowSwitch;
             break;
@@ -81,7 +100,7 @@ private slots:
         PreviewState state;
         RowBitmapSet rows{};
         rows[0] = NumberedRow();
-        PreviewStart(state, rows, RowEffectTable{}, 0);
+        Start(state, rows, RowEffectTable{}, 0);
         QCOMPARE(state.PreviewSource[0], 120);
         QCOMPARE(state.PreviewSource[119], 1);
     }
@@ -135,8 +154,8 @@ private slots:
         rows[0] = NumberedRow();
         const RowEffectTable effects = AllEffects(open, 0, 0);
         PreviewState state;
-        PreviewStart(state, rows, effects, 0);
-        PreviewTickStep(state, rows, effects);
+        Start(state, rows, effects, 0);
+        Tick(state, rows, effects);
         QList<int> lit;
         for (int x = 0; x < kColumnCount; ++x) {
             if (state.PreviewDisplay[x] != 0) {
@@ -154,9 +173,9 @@ private slots:
         rows[0] = FullRow();
         const RowEffectTable effects = AllEffects(0, 0, 0);
         PreviewState state;
-        PreviewStart(state, rows, effects, 0);
+        Start(state, rows, effects, 0);
         for (int t = 0; t < 120; ++t)
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
         QCOMPARE(state.PreviewTick, 239);
         QCOMPARE(state.PreviewDisplay[0], 0);
         QCOMPARE(state.PreviewDisplay[1], 0x7F);
@@ -177,9 +196,9 @@ private slots:
         rows[0] = NumberedRow();
         const RowEffectTable effects = AllEffects(1, turn, 1);
         PreviewState state;
-        PreviewStart(state, rows, effects, 0);
+        Start(state, rows, effects, 0);
         while (state.PreviewTick < 150) // turn tick t = 30
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
         for (int x = 0; x < kColumnCount; ++x)
             QCOMPARE(state.PreviewDisplay[x], state.PreviewSource[((x + shift) % 120 + 120) % 120]);
     }
@@ -212,9 +231,9 @@ private slots:
         rows[0] = FullRow(0xFF);
         const RowEffectTable effects = AllEffects(open, 0, close);
         PreviewState state;
-        PreviewStart(state, rows, effects, 0);
+        Start(state, rows, effects, 0);
         while (state.PreviewTick < tick)
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
         QCOMPARE(state.PreviewTick, tick);
         for (quint8 b : state.PreviewDisplay)
             QCOMPARE(int(b), shown);
@@ -228,10 +247,10 @@ private slots:
         rows[2] = FullRow();
         const RowEffectTable effects = AllEffects(2, 0, 2); // 123 ticks a row
         PreviewState state;
-        QCOMPARE(PreviewStart(state, rows, effects, 0), 0);
+        QCOMPARE(Start(state, rows, effects, 0), 0);
         QList<int> played{state.PreviewRow};
         for (int i = 0; i < 3 * 123; ++i) {
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
             if (state.PreviewTick == 0)
                 played.append(state.PreviewRow);
         }
@@ -247,12 +266,12 @@ private slots:
         RowEffectTable effects = AllEffects(0, 0, 0);
         effects[0] = {Transition::MiddleToEnds, Transition::TopToBottom, TurnMode::Clockwise};
         PreviewState state;
-        QCOMPARE(PreviewStart(state, rows, effects, 5), 0);
+        QCOMPARE(Start(state, rows, effects, 5), 0);
         QCOMPARE(state.PreviewRow, 0);
         QCOMPARE(state.PreviewOpen, Transition::MiddleToEnds);
         QCOMPARE(state.PreviewClose, Transition::TopToBottom);
         QCOMPARE(state.PreviewTurn, TurnMode::Clockwise);
-        QCOMPARE(PreviewStart(state, rows, effects, 2), 2);
+        QCOMPARE(Start(state, rows, effects, 2), 2);
     }
 
     void emptySetCyclesOnADarkFan()
@@ -260,10 +279,10 @@ private slots:
         const Rows rows{};
         const RowEffectTable effects = AllEffects(0, 0, 0);
         PreviewState state;
-        QCOMPARE(PreviewStart(state, rows, effects, 3), 0);
+        QCOMPARE(Start(state, rows, effects, 3), 0);
         int switches = 0;
         for (int i = 0; i < 2 * 241; ++i) {
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
             switches += state.PreviewTick == 0;
             QVERIFY(IsEmptyRow(state.PreviewDisplay));
         }
@@ -279,12 +298,12 @@ private slots:
         rows[0] = FullRow();
         RowEffectTable effects = AllEffects(2, 0, 2);
         PreviewState state;
-        PreviewStart(state, rows, effects, 0);
+        Start(state, rows, effects, 0);
         effects[0] = {Transition::BottomToTop, Transition::BottomToTop, TurnMode::Clockwise};
-        PreviewTickStep(state, rows, effects);
+        Tick(state, rows, effects);
         QCOMPARE(state.PreviewOpen, Transition::EndsToMiddle);
         while (state.PreviewTick != 0)
-            PreviewTickStep(state, rows, effects);
+            Tick(state, rows, effects);
         QCOMPARE(state.PreviewOpen, Transition::BottomToTop);
         QCOMPARE(state.PreviewTurn, TurnMode::Clockwise);
         QVERIFY(IsEmptyRow(state.PreviewDisplay)); // a row starts on a dark fan

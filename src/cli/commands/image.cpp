@@ -19,7 +19,7 @@ int RunImage(Command &cli)
     LedLoadResult input;
     if (!cli.loadNamedFile(parser, &input, &status))
         return status;
-    const QByteArray bytes = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
+    const QByteArray bytes = BuildDownloadImage(input.content);
     cli.out(parser.isSet(QStringLiteral("raw")) ? bytes : HexDump(bytes).toUtf8());
     return kExitSuccess;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/clifiles.h"
 #include "cli/fanrender.h"
+#include "preview/previewtimeline.h"
 #include "files/ledfile.h"
 
 #include <QCommandLineParser>
@@ -102,8 +103,7 @@ int RunRender(Command &cli)
     if (inputPath != QLatin1String("-") && output != QLatin1String("-") && SameFile(inputPath, output))
         return cli.usageError(QStringLiteral("%1 is the message file itself: the picture needs a file of its own.")
                                   .arg(output));
-    const RowBitmapSet &rows = input.content.bitmaps;
-    const RowEffectTable effects = FileEffects(input.content);
+    const Message &message = input.content;
 
     // Shown only where someone watches, and only once it is worth it: the
     // percentage rewritten in place, wiped when the render ends.
@@ -132,7 +132,7 @@ int RunRender(Command &cli)
     if (gif) {
         // Less a hair, so that 10.24 s is 256 ticks however 10.24 is rounded.
         const int ticks = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000 / kPreviewTickMs - 1e-6))
-                                      : PreviewCycleTicks(rows, effects);
+                                      : PreviewCycleTicks(message);
         const int longest = LongestGifTicks(size);
         if (ticks > longest) {
             const QString limit =
@@ -148,13 +148,13 @@ int RunRender(Command &cli)
                                       .arg(ticks * kPreviewTickMs / 1000.0)
                                       .arg(limit));
         }
-        ok = RenderGif(rows, effects, ticks, size, &picture, &error, progress);
+        ok = RenderGif(message, ticks, size, &picture, &error, progress);
         wipeProgress();
         if (!ok)
             return cli.fail(kExitFailure, QStringLiteral("The GIF could not be made: %1.").arg(error));
     } else {
-        const int tick = frame >= 0 ? frame : FirstStandingTick(rows, effects);
-        ok = RenderPng(PreviewFrameAt(rows, effects, tick), size, &picture, &error, progress);
+        const int tick = frame >= 0 ? frame : FirstStandingTick(message);
+        ok = RenderPng(PreviewFrameAt(message, tick), size, &picture, &error, progress);
         wipeProgress();
         if (!ok)
             return cli.fail(kExitFailure, QStringLiteral("The PNG picture could not be made: %1.").arg(error));

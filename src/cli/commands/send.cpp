@@ -37,7 +37,7 @@ int RunSend(Command &cli)
     LedLoadResult input;
     if (!cli.loadNamedFile(parser, &input, &status))
         return status;
-    const QByteArray downloadImage = BuildDownloadImage(input.content.bitmaps, FileEffects(input.content));
+    const QByteArray downloadImage = BuildDownloadImage(input.content);
 
     SimulatedBus bus;
     std::unique_ptr<HidPlatform> real;

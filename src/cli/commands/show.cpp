@@ -27,25 +27,25 @@ int RunShow(Command &cli)
     if (!cli.loadNamedFile(parser, &input, &status))
         return status;
 
-    const LedFileContent &content = input.content;
-    const InputMode mode = content.mode;
-    const RowEffectTable effects = FileEffects(content);
+    const Message &content = input.content;
+    const InputMode mode = content.Mode;
+    const RowEffectTable &effects = content.Effects;
     // A terminal that is not set up for UTF-8 would show the blocks as junk.
     const bool ascii = parser.isSet(QStringLiteral("ascii")) || !cli.context().utf8Locale;
     const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
     const QString dark = ascii ? QStringLiteral(".") : QStringLiteral("\u00b7");
-    const int shown = std::max(static_cast<int>(content.rows.size()), CountActiveRows(content.bitmaps));
+    const int shown = std::max(content.RowsInUse, CountActiveRows(content));
     cli.print(QStringLiteral("%1 mode, %2 in use, %3 in play")
                   .arg(mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn"),
-                       Counted(content.rows.size(), QStringLiteral("row"), QStringLiteral("rows")),
-                       Counted(CountActiveRows(content.bitmaps), QStringLiteral("row"), QStringLiteral("rows"))));
+                       Counted(content.RowsInUse, QStringLiteral("row"), QStringLiteral("rows")),
+                       Counted(CountActiveRows(content), QStringLiteral("row"), QStringLiteral("rows"))));
     const auto caption = [](const QStringList &captions, int value) {
         return value >= 0 && value < captions.size() ? QStringLiteral("%1 %2").arg(value).arg(captions[value].trimmed())
                                                      : QStringLiteral("none");
     };
     for (int r = 0; r < shown; ++r) {
         const RowEffects &e = effects[static_cast<size_t>(r)];
-        const QString text = r < content.rows.size() ? EncodeRowText(content.rows[r].text) : QString();
+        const QString text = r < content.RowsInUse ? EncodeRowText(content.Texts[r]) : QString();
         cli.print(QString());
         cli.print(QStringLiteral("Row %1 \"%2\"  open: %3, close: %4, turn: %5")
                       .arg(r + 1)
@@ -54,7 +54,7 @@ int RunShow(Command &cli)
                            caption(TurnModeCaptions(mode), ItemIndex(e.turn))));
         // Seen at the top of the disc, display columns run from right to
         // left: the stored order reads from left to right.
-        const RowBitmap &stored = content.bitmaps[static_cast<size_t>(r)];
+        const RowBitmap &stored = content.RowBitmaps[static_cast<size_t>(r)];
         for (int led = 6; led >= 0; --led) {
             QString line;
             for (int k = 0; k < kColumnCount; ++k)
@@ -63,7 +63,7 @@ int RunShow(Command &cli)
         }
         // Text the fan cannot draw leaves the row dark, and a download of
         // it blanks the fan; blanks alone are dark by design.
-        const RowText &written = r < content.rows.size() ? content.rows[r].text : RowText();
+        const RowText &written = r < content.RowsInUse ? content.Texts[r] : RowText();
         const bool drawable = std::any_of(written.cbegin(), written.cend(), [](char b) { return b != ' '; });
         const bool unlit = std::none_of(stored.cbegin(), stored.cend(), [](quint8 column) { return column & 0x7F; });
         if (drawable && unlit)

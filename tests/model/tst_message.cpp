@@ -1,21 +1,25 @@
 #include "model/effects.h"
-#include "model/messageset.h"
+#include "model/message.h"
 #include "support/testregistry.h"
 
 #include <QTest>
 
-class MessageSetTest : public QObject
+class MessageTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void newSetHoldsEightEmptyRows()
+    void newMessageHoldsEightEmptyRows()
     {
-        const MessageSet set;
-        for (const RowBitmap &row : set.RowBitmaps)
-            QVERIFY(IsEmptyRow(row));
-        QCOMPARE(set.RowsInUse, 0);
-        QVERIFY(!set.Modified);
+        const Message message;
+        for (int r = 0; r < kRowCount; ++r) {
+            QVERIFY(IsEmptyRow(message.RowBitmaps[r]));
+            QVERIFY(message.Texts[r].isEmpty());
+            // The first item of every list, as a freshly filled list shows.
+            QCOMPARE(message.Effects[r], RowEffects::FromItems(0, 0, 0));
+        }
+        QCOMPARE(message.RowsInUse, 0);
+        QCOMPARE(message.Mode, InputMode::Eng);
     }
 
     void anyNonZeroByteMakesARowNonEmpty_data()
@@ -104,5 +108,5 @@ private slots:
     }
 };
 
-VORTIGRAM_TEST_CLASS(MessageSetTest);
-#include "tst_messageset.moc"
+VORTIGRAM_TEST_CLASS(MessageTest);
+#include "tst_message.moc"
