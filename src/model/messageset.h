@@ -1,12 +1,10 @@
 #pragma once
 
+#include "model/fixedtexts.h"
 #include "model/inputmode.h"
 #include "model/rowbitmap.h"
 
 #include <QString>
-
-// The title every notice of the program carries as its caption.
-inline const QString kApplicationTitle = QStringLiteral("LED");
 
 // The message the main window owns: the rows' dots and what a saved file
 // says of the whole. A row's text and effect choices are not kept here:
