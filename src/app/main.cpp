@@ -3,7 +3,7 @@
 #include "app/fontinstall.h"
 #include "system/unixsignalwatcher.h"
 #include "device/hidapiplatform.h"
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
 

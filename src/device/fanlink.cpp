@@ -2,6 +2,7 @@
 
 #include "device/hidplatform.h"
 #include "device/readerthread.h"
+#include "model/fixedtexts.h"
 
 FanLink::FanLink(HidPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -74,7 +75,7 @@ bool FanLink::RegisterFanNotification()
 
 void FanLink::ShowState(bool connected)
 {
-    emit stateShown(connected ? QStringLiteral("USB Connected.") : QStringLiteral("USB Disconnect."));
+    emit stateShown(LinkStateText(connected));
 }
 
 void FanLink::HandleArrival()

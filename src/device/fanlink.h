@@ -72,7 +72,7 @@ public:
     InputReportBuffer &InputReport() { return m_state.inputReport; }
 
 signals:
-    // The link state to show: "USB Connected." or "USB Disconnect.".
+    // The link state to show, one of the two LinkStateText gives.
     void stateShown(const QString &text);
     // The fan is attached but may not be opened: what to do about it.
     void accessProblem(const QString &advice);

@@ -1,6 +1,7 @@
 #include "editor/editform.h"
 
 #include "editor/imagecanvas.h"
+#include "model/fixedtexts.h"
 #include "model/userprompts.h"
 
 #include <QGroupBox>
@@ -21,7 +22,7 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("EditForm"));
-    setWindowTitle(QStringLiteral("Editor"));
+    setWindowTitle(kEditorTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(622, 526);
@@ -41,22 +42,21 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     MainImage->setMouseTracking(true); // moves arrive even between press and release elsewhere
     MainImage->installEventFilter(this);
 
-    OkBtn = new QPushButton(QStringLiteral("Ok"), this);
+    OkBtn = new QPushButton(kEditorOkCaption, this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setGeometry(539, 272, 75, 25);
     connect(OkBtn, &QPushButton::clicked, this, &TEditForm::OkBtnClick);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(kEditorCancelCaption, this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(539, 320, 75, 25);
     connect(CancelBtn, &QPushButton::clicked, this, &TEditForm::CancelBtnClick);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Angle:"), this);
+    GroupBox1 = new QGroupBox(kEditorAngleHeading, this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(535, 8, 79, 169);
-    const char *captions[] = {"0", "90", "180", "270"};
     const int tops[] = {33, 65, 96, 128};
     for (int tag = 0; tag < 4; ++tag) {
-        auto *button = new QRadioButton(QString::fromLatin1(captions[tag]), GroupBox1);
+        auto *button = new QRadioButton(kEditorAngleCaptions[tag], GroupBox1);
         button->setObjectName(QStringLiteral("AngleRB%1").arg(tag + 1));
         button->setProperty("Tag", tag);
         button->move(23, tops[tag]);
@@ -133,8 +133,7 @@ void TEditForm::OkBtnClick()
 void TEditForm::CancelBtnClick()
 {
     if (EditChanged()
-        && m_prompts.askOkCancel(QStringLiteral("Data has been changed, the need to save?"),
-                                 QStringLiteral("Data archiving"))) {
+        && m_prompts.askOkCancel(kKeepChangesQuestion, kKeepChangesCaption)) {
         StoreEdit();
         m_outcome = Outcome::KeptOnCancel;
     }

@@ -1,5 +1,7 @@
 #include "files/ledstorage.h"
 
+#include "model/fixedtexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -143,7 +145,7 @@ LedLoadResult LoadLedBytes(const QByteArray &bytes, const QString &name)
     LedLoadResult result;
     if (read.empty) {
         result.status = LedLoadResult::Status::Empty;
-        result.message = name + QStringLiteral(" error!");
+        result.message = EmptyFileMessage(name);
     } else if (!read.ok) {
         result.message = NotAMessageFile(name, read.error);
     } else {

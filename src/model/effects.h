@@ -1,9 +1,8 @@
 #pragma once
 
+#include "model/fixedtexts.h"
 #include "model/inputmode.h"
 #include "model/rowbitmap.h"
-
-#include <QStringList>
 
 // How a row comes onto the fan and goes off it. The values are the fan's
 // own codes (an opening and a closing share a record byte, four bits each),
@@ -67,7 +66,5 @@ struct RowEffects
 
 using RowEffectTable = std::array<RowEffects, kRowCount>;
 
-// List items in value order; the trailing blanks belong to the captions.
-QStringList OpenEffectCaptions(InputMode mode);
-QStringList CloseEffectCaptions(InputMode mode);
-QStringList TurnModeCaptions(InputMode mode);
+// The items the lists show for these values, per mode, are among the fixed
+// texts: OpenEffectCaptions, CloseEffectCaptions and TurnModeCaptions.

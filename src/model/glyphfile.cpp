@@ -1,6 +1,6 @@
 #include "model/glyphfile.h"
 
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "model/userprompts.h"
 
 #include <QCoreApplication>
@@ -102,8 +102,7 @@ bool GlyphFile::ReadGlyph(quint8 record, LEDData &out)
         return file.open(QIODevice::ReadOnly);
     });
     if (!opened) {
-        m_prompts.showMessage(QStringLiteral("Open File ") + m_places.first() + QStringLiteral("Error!"),
-                              kApplicationTitle);
+        m_prompts.showMessage(GlyphFileErrorMessage(m_places.first()), kApplicationTitle);
         return false;
     }
     // Bytes the file does not have stay zero: a short or damaged file gives

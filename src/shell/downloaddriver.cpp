@@ -1,14 +1,12 @@
 #include "shell/downloaddriver.h"
 
 #include "device/fanlink.h"
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "model/userprompts.h"
 
 #include <QTimer>
 
 namespace {
-
-const QString kWriterCaption = QStringLiteral("Tramonvale");
 
 // The notice of a write that went wrong; empty for one that went out. The
 // transfer goes on all the same: the fan's answer, or its silence, decides.
@@ -18,13 +16,13 @@ QString WriteProblem(HidWriteResult result)
     case HidWriteResult::Written:
         break;
     case HidWriteResult::Refused:
-        return QStringLiteral("USB Writer Data Error:ERROR_IO_PENDING");
+        return kWriteRefusedMessage;
     case HidWriteResult::Incomplete:
-        return QStringLiteral("USB Writer Data Error:WAIT_OBJECT_0");
+        return kWriteIncompleteMessage;
     case HidWriteResult::TimedOut:
-        return QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT");
+        return kWriteTimedOutMessage;
     case HidWriteResult::Failed:
-        return QStringLiteral("USB Writer Data Error:default");
+        return kWriteFailedMessage;
     }
     return {};
 }
@@ -66,7 +64,7 @@ bool DownloadDriver::sendNext(const Report &report)
 {
     if (const std::optional<HidWriteResult> written = m_link.WriteReport(report)) {
         if (const QString problem = WriteProblem(*written); !problem.isEmpty())
-            m_prompts.showMessage(problem, kWriterCaption);
+            m_prompts.showMessage(problem, kWriteErrorCaption);
         return true;
     }
     // No fan to send to: the transfer ends here. A fan that went away is
@@ -91,7 +89,7 @@ void DownloadDriver::tick()
         m_clock->start();
         return;
     case DownloadTransfer::Action::Done:
-        m_prompts.showMessage(QStringLiteral("USB download data successfully."), kApplicationTitle);
+        m_prompts.showMessage(kDownloadDoneMessage, kApplicationTitle);
         return;
     case DownloadTransfer::Action::Failed:
         return;

@@ -6,7 +6,7 @@
 #include "files/ledfile.h"
 #include "files/ledstorage.h"
 #include "model/inputmode.h"
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "model/userprompts.h"
 #include "shell/messagedocument.h"
 
@@ -18,27 +18,18 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kLedFilterName = QStringLiteral("*.led(LED Files)");
-const QString kLedPattern = QStringLiteral("*.led");
-const QString kQuestionCaption = QStringLiteral("Warring");
-
-} // namespace
-
 void TMainForm::BtnSaveClick()
 {
     BtnStopClick();
 
     const QByteArray bytes = FormatLedFile(message());
 
-    const QString chosen = m_prompts.saveFileName(kLedFilterName, kLedPattern);
+    const QString chosen = m_prompts.saveFileName(kLedFileFilterName, kLedFilePattern);
     if (chosen.isEmpty())
         return;
     const QString target = WithLedExtension(chosen);
     if (LedTargetTaken(target)
-        && !m_prompts.askYesNo(target + QStringLiteral(" Has existed!You want replace it?"),
-                               kQuestionCaption))
+        && !m_prompts.askYesNo(ReplaceQuestion(target), kYesNoQuestionCaption))
         return;
 
     const QString failure = SaveLedFile(target, bytes);
@@ -52,7 +43,7 @@ void TMainForm::BtnSaveClick()
 void TMainForm::BtnOpenClick()
 {
     BtnStopClick();
-    const QString path = m_prompts.openFileName(kLedFilterName, kLedPattern);
+    const QString path = m_prompts.openFileName(kLedFileFilterName, kLedFilePattern);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     OpenLedFile(path);
@@ -149,7 +140,7 @@ void TMainForm::AskToSave()
     const auto &texts = message().Texts;
     if (std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); }))
         return;
-    if (m_prompts.askYesNo(QStringLiteral("You want to save the data?"), kQuestionCaption))
+    if (m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
         BtnSaveClick();
 }
 

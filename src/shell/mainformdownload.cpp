@@ -4,7 +4,7 @@
 
 #include "device/downloadimage.h"
 #include "device/hidplatform.h"
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "model/userprompts.h"
 #include "shell/downloaddriver.h"
 
@@ -21,10 +21,9 @@ void TMainForm::StartLink()
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);
 
-    USBStatusPanels[1]->setText(m_link.OpenFan() ? QStringLiteral("USB Connected.")
-                                                 : QStringLiteral("USB Disconnect."));
+    USBStatusPanels[1]->setText(LinkStateText(m_link.OpenFan()));
     if (!m_link.RegisterFanNotification())
-        m_prompts.showMessage(QStringLiteral("Failed to Register Device Notifications"), kApplicationTitle);
+        m_prompts.showMessage(kNotificationFailedMessage, kApplicationTitle);
 }
 
 void TMainForm::BuildDownloadImage()

@@ -5,6 +5,7 @@
 #include "shell/mainform.h"
 
 #include "editor/imagecanvas.h"
+#include "model/fixedtexts.h"
 #include "model/inputmode.h"
 #include "preview/fanlook.h"
 
@@ -91,18 +92,18 @@ QScrollArea *ScrollBox(QWidget *parent, const char *name, QRect geometry, QSize 
 void TMainForm::BuildLayout()
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Qelvo"));
+    setWindowTitle(kMainWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 
-    Label6 = Place(new QLabel(QStringLiteral("Vortigram"), this), "Label6", {219, 0, 258, 45});
+    Label6 = Place(new QLabel(kProductNameCaption, this), "Label6", {219, 0, 258, 45});
     QFont title = PixelFont(QStringLiteral("Arial Black"), 32);
     title.setWeight(QFont::Black);
     Label6->setFont(title);
-    Label1 = Place(new QLabel(QStringLiteral("V1.0"), this), "Label1", {483, 22, 23, 14});
+    Label1 = Place(new QLabel(kVersionCaption, this), "Label1", {483, 22, 23, 14});
     Label1->setFont(PixelFont(QStringLiteral("Arial"), 11));
     for (QLabel *label : {Label6, Label1}) {
         QPalette colours = label->palette();

@@ -4,7 +4,7 @@
 
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
-#include "model/modetexts.h"
+#include "model/fixedtexts.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/testregistry.h"
 #include "windowfixture.h"
 
-#include "model/modetexts.h"
+#include "model/fixedtexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

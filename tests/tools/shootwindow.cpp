@@ -11,7 +11,7 @@
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
 #include "editor/editform.h"
-#include "model/messageset.h"
+#include "model/fixedtexts.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
