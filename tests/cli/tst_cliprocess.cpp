@@ -288,9 +288,9 @@ private slots:
         QCOMPARE(w.set().RowsInUse, texts.size());
         for (int r = 0; r < texts.size(); ++r) {
             QCOMPARE(w.edit(r)->text(), texts[r]);
-            QCOMPARE(w.form.OpenBoxes[r]->currentIndex(), ItemIndex(effects[r].open));
-            QCOMPARE(w.form.CloseBoxes[r]->currentIndex(), ItemIndex(effects[r].close));
-            QCOMPARE(w.form.TurnBoxes[r]->currentIndex(), ItemIndex(effects[r].turn));
+            QCOMPARE(OpenBox(w.form, r)->currentIndex(), ItemIndex(effects[r].open));
+            QCOMPARE(CloseBox(w.form, r)->currentIndex(), ItemIndex(effects[r].close));
+            QCOMPARE(TurnBox(w.form, r)->currentIndex(), ItemIndex(effects[r].turn));
             QCOMPARE(w.set().RowBitmaps[r], w.rendered(ToRowText(texts[r])));
         }
         for (int r = static_cast<int>(texts.size()); r < kRowCount; ++r)

@@ -7,6 +7,7 @@
 #include "device/hidapiplatform.h"
 #include "device/readerthread.h"
 #include "shell/mainform.h"
+#include "shell/windowcontrols.h"
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
 
@@ -133,9 +134,9 @@ struct GadgetWindow
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kColumnCount; ++c)
                 form.messageSet().RowBitmaps[r][c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
-            form.OpenBoxes[r]->setCurrentIndex(r % 6);
-            form.CloseBoxes[r]->setCurrentIndex((r + 2) % 6);
-            form.TurnBoxes[r]->setCurrentIndex(r % 3);
+            OpenBox(form, r)->setCurrentIndex(r % 6);
+            CloseBox(form, r)->setCurrentIndex((r + 2) % 6);
+            TurnBox(form, r)->setCurrentIndex(r % 3);
         }
     }
 
@@ -143,12 +144,12 @@ struct GadgetWindow
     bool send(const Guest &guest, int rows)
     {
         fillRows(rows);
-        form.BtnSend->click();
+        Button(form, "BtnSend")->click();
         return guest.saveImage(form.downloadImage());
     }
 
     int readers() { return static_cast<int>(form.link().findChildren<CReadDataThread *>().size()); }
-    QString linkState() const { return form.USBStatusPanels[1]->text(); }
+    QString linkState() const { return StatusPanel(form, 1)->text(); }
 
     HidapiPlatform platform;
     TimedPrompts prompts;
@@ -243,18 +244,18 @@ private slots:
         LoopWatch loop;
         QTest::qWait(2000);
         QCOMPARE(w.form.sentCount(), 8);
-        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
         Measure("silent-fan-loop-ticks", loop.ticks());
         Measure("silent-fan-longest-pause-ms", loop.longestPauseMs());
         QVERIFY2(loop.ticks() > 20, qPrintable(QString::number(loop.ticks())));
         QVERIFY2(loop.longestPauseMs() < 500, qPrintable(QString::number(loop.longestPauseMs())));
 
-        w.form.BtnStart->click();
-        QTRY_VERIFY(w.form.DisplayTimer->isActive());
-        w.form.BtnStop->click();
-        QVERIFY(!w.form.DisplayTimer->isActive());
-        w.form.BtnClear->click();
+        Button(w.form, "BtnStart")->click();
+        QTRY_VERIFY(DisplayTimer(w.form)->isActive());
+        Button(w.form, "BtnStop")->click();
+        QVERIFY(!DisplayTimer(w.form)->isActive());
+        Button(w.form, "BtnClear")->click();
         QCOMPARE(w.form.messageSet().RowsInUse, 0);
         for (const RowBitmap &row : w.form.messageSet().RowBitmaps)
             QVERIFY(IsEmptyRow(row));
@@ -291,7 +292,7 @@ private slots:
         QTest::qWait(1000);
         PrintMessages(w.prompts);
         QVERIFY(!w.messages().contains(kSuccess));
-        QVERIFY(!w.form.USBTimer->isActive());
+        QVERIFY(!USBTimer(w.form)->isActive());
         QCOMPARE(w.form.sentCount(), 20 * 8);
         QCOMPARE(w.readers(), 0);
     }
@@ -354,10 +355,10 @@ private slots:
         GadgetWindow w;
         QVERIFY(!ListFanPaths(w.platform).isEmpty());
         QCOMPARE(w.linkState(), kDisconnected);
-        QVERIFY2(w.form.USBStatusPanels[0]->text() == w.platform.accessAdvice(),
-                 qPrintable(w.form.USBStatusPanels[0]->text()));
-        w.form.BtnSend->click();
-        QVERIFY(!w.form.USBTimer->isActive());
+        QVERIFY2(StatusPanel(w.form, 0)->text() == w.platform.accessAdvice(),
+                 qPrintable(StatusPanel(w.form, 0)->text()));
+        Button(w.form, "BtnSend")->click();
+        QVERIFY(!USBTimer(w.form)->isActive());
         QCOMPARE(w.readers(), 0);
         QVERIFY(w.prompts.shown.isEmpty());
     }

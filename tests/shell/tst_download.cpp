@@ -26,9 +26,9 @@ void FillRows(WindowFixture &w, int rows)
         for (int c = 0; c < kColumnCount; ++c)
             w.set().RowBitmaps[r][c] = static_cast<quint8>((r * 13 + c * 7) % 128);
         w.set().RowBitmaps[r][0] = 0x55;
-        w.form.OpenBoxes[r]->setCurrentIndex(r % 6);
-        w.form.CloseBoxes[r]->setCurrentIndex((r + 2) % 6);
-        w.form.TurnBoxes[r]->setCurrentIndex(r % 3);
+        OpenBox(w.form, r)->setCurrentIndex(r % 6);
+        CloseBox(w.form, r)->setCurrentIndex((r + 2) % 6);
+        TurnBox(w.form, r)->setCurrentIndex(r % 3);
     }
 }
 
@@ -47,7 +47,7 @@ private slots:
     void fanAttachedBeforeStart()
     {
         WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p); });
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Connected."));
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
         QCOMPARE(w.form.link().InputReportLength(), 9);
         QVERIFY(w.prompts.shown.isEmpty());
     }
@@ -55,10 +55,10 @@ private slots:
     void fanAttachedLater()
     {
         WindowFixture w;
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Disconnect."));
         PlugFan(w.platform);
         w.platform.plug(std::make_shared<VirtualHidDevice>(1, 2, QStringLiteral("/dev/x")));
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Connected."));
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
     }
 
     void failedRegistrationIsSaidOnceAndTheWindowWorks()
@@ -73,8 +73,8 @@ private slots:
     void fanWithoutAccessIsExplained()
     {
         WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p)->setAccessDenied(true); });
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
-        QCOMPARE(w.form.USBStatusPanels[0]->text(), w.platform.accessAdvice());
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Disconnect."));
+        QCOMPARE(StatusPanel(w.form, 0)->text(), w.platform.accessAdvice());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -95,8 +95,8 @@ private slots:
         WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
         FillRows(w, rows);
         w.form.BtnStartClick();
-        w.form.BtnSend->click();
-        QVERIFY(!w.form.DisplayTimer->isActive()); // the preview stops first
+        Button(w.form, "BtnSend")->click();
+        QVERIFY(!DisplayTimer(w.form)->isActive()); // the preview stops first
         QCOMPARE(Readers(w), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 20000);
         QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(fan->reportCount(), reports);
         QCOMPARE(fan->lastDownload(), w.form.downloadImage());
         QCOMPARE(w.form.downloadImage().size(), reports * 8);
-        QVERIFY(!w.form.USBTimer->isActive());
+        QVERIFY(!USBTimer(w.form)->isActive());
     }
 
     // After a report whose first byte is 0xFF the mark left in the input
@@ -131,7 +131,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 2, 2000);
         QTest::qWait(200);
         QCOMPARE(fan->reportCount(), 2);
-        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -145,7 +145,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(fan->reportCount(), 1);
         QCOMPARE(w.form.sentCount(), 8);
-        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -156,11 +156,11 @@ private slots:
         FillRows(w, 8);
         fan->vanishAfter(20);
         w.form.BtnSendClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form.USBTimer->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!USBTimer(w.form)->isActive(), 5000);
         QTest::qWait(100);
         QCOMPARE(fan->reportCount(), 20);
         QVERIFY(w.prompts.shown.isEmpty()); // no error storm, and no false success
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Disconnect."));
         QCOMPARE(Readers(w), 0);
         QCOMPARE(w.platform.openChannels(), 0);
     }
@@ -207,7 +207,7 @@ private slots:
         w.form.BtnSendClick();
         QCOMPARE(w.prompts.messages(), QStringList{message});
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("Tramonvale"));
-        QVERIFY(w.form.USBTimer->isActive());
+        QVERIFY(USBTimer(w.form)->isActive());
         QCOMPARE(fan->reportCount(), 0);
     }
 
@@ -221,7 +221,7 @@ private slots:
         fan->setAnswerDelay(300ms);
         w.form.BtnSendClick();
         fan->setAccessDenied(true); // before its answer lets the second report go
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form.USBTimer->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!USBTimer(w.form)->isActive(), 5000);
         QTest::qWait(100);
         QCOMPARE(w.prompts.messages().size(), 1);
         QVERIFY2(w.prompts.messages()[0].startsWith(
@@ -255,7 +255,7 @@ private slots:
         FillRows(w, 2);
         w.form.BtnSendClick();
         QCOMPARE(w.form.downloadImage().size(), 3 * 128); // built all the same
-        QVERIFY(!w.form.USBTimer->isActive());
+        QVERIFY(!USBTimer(w.form)->isActive());
         QCOMPARE(Readers(w), 0);
         QVERIFY(w.prompts.shown.isEmpty());
     }

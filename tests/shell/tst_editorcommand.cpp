@@ -29,7 +29,7 @@ struct EditorFixture : WindowFixture
             if (editor()->isVisible())
                 editor()->reject();
         });
-        form.BtnEditor->click();
+        Button(form, "BtnEditor")->click();
         QVERIFY(ran);
     }
 
@@ -39,7 +39,7 @@ struct EditorFixture : WindowFixture
         QTest::mouseRelease(editor()->MainImage, Qt::LeftButton, {}, at);
     }
 
-    TEditForm *editor() { return form.EditForm; }
+    TEditForm *editor() { return Control<TEditForm>(form, "EditForm"); }
 };
 
 } // namespace
@@ -57,7 +57,7 @@ private slots:
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
         w.WhileOpen([&] {
             QVERIFY(w.editor()->isModal());
-            QCOMPARE(w.form.WorkRow, 0);
+            QCOMPARE(w.form.workRow(), 0);
             QCOMPARE(w.editor()->editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
         });
     }
@@ -119,7 +119,12 @@ private slots:
         EditorFixture w;
         for (int r = 0; r < 7; ++r)
             w.form.Row(r + 1).setEnabled(true);
-        w.form.CurrentRow = 7;
+        // Only the window sets its current row: the last becomes it by a
+        // click, which counts the rows as in use itself. Back to none, so
+        // that only OK can count them.
+        QTest::mouseClick(w.edit(7), Qt::LeftButton);
+        QCOMPARE(w.form.currentRow(), 7);
+        w.set().RowsInUse = 0;
         w.WhileOpen([&] {
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
@@ -186,7 +191,7 @@ private slots:
             const int tick = w.form.previewState().PreviewTick;
             QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick > tick + 2, 2000);
         });
-        QVERIFY(w.form.DisplayTimer->isActive());
+        QVERIFY(DisplayTimer(w.form)->isActive());
         w.form.BtnStopClick();
     }
 };

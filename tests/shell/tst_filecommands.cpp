@@ -7,6 +7,7 @@
 #include "model/fixedtexts.h"
 
 #include <QAbstractItemView>
+#include <QFrame>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -73,15 +74,15 @@ struct Snapshot
 {
     explicit Snapshot(WindowFixture &w)
         : set(w.set())
-        , currentRow(w.form.CurrentRow)
+        , currentRow(w.form.currentRow())
     {
         for (int r = 0; r < kRowCount; ++r) {
             texts << w.edit(r)->text();
             enabled << w.rowEnabled(r);
-            effects << w.form.OpenBoxes[r]->currentIndex() << w.form.CloseBoxes[r]->currentIndex()
-                    << w.form.TurnBoxes[r]->currentIndex();
+            effects << OpenBox(w.form, r)->currentIndex() << CloseBox(w.form, r)->currentIndex()
+                    << TurnBox(w.form, r)->currentIndex();
         }
-        startCaption = w.form.BtnStart->text();
+        startCaption = Button(w.form, "BtnStart")->text();
     }
     bool operator==(const Snapshot &o) const
     {
@@ -124,11 +125,11 @@ private slots:
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("HI"));
-        w.form.CloseBoxes[0]->setCurrentIndex(1);
-        w.form.TurnBoxes[0]->setCurrentIndex(2);
+        CloseBox(w.form, 0)->setCurrentIndex(1);
+        TurnBox(w.form, 0)->setCurrentIndex(2);
         QVERIFY(w.set().Modified);
         w.prompts.fileNames << Path(QStringLiteral("save1.txt"));
-        w.form.BtnSave->click();
+        Button(w.form, "BtnSave")->click();
 
         QCOMPARE(w.prompts.shown[0].kind, ScriptedPrompts::Kind::SaveFile);
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("*.led(LED Files)"));
@@ -279,18 +280,18 @@ private slots:
         w.edit(0)->setText(QStringLiteral("old"));
         w.form.BtnStartClick();
         w.prompts.fileNames << path;
-        w.form.BtnOpen->click();
+        Button(w.form, "BtnOpen")->click();
 
-        QVERIFY(!w.form.DisplayTimer->isActive());
+        QVERIFY(!DisplayTimer(w.form)->isActive());
         QCOMPARE(w.set().Mode, InputMode::Cn);
-        QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
-        QVERIFY(!w.form.EngPanel->isVisible());
+        QCOMPARE(Button(w.form, "BtnStart")->text(), QStringLiteral("开始   "));
+        QVERIFY(!Control<QFrame>(w.form, "EngPanel")->isVisible());
         QCOMPARE(w.edit(0)->maxLength(), 30);
         QCOMPARE(w.edit(0)->text(), QStringLiteral("中文") + Pictogram(1));
         QCOMPARE(w.edit(1)->text(), QStringLiteral("abc"));
-        QCOMPARE(w.form.OpenBoxes[0]->currentIndex(), 2);
-        QCOMPARE(w.form.CloseBoxes[1]->currentIndex(), 5);
-        QCOMPARE(w.form.TurnBoxes[1]->currentIndex(), 2);
+        QCOMPARE(OpenBox(w.form, 0)->currentIndex(), 2);
+        QCOMPARE(CloseBox(w.form, 1)->currentIndex(), 5);
+        QCOMPARE(TurnBox(w.form, 1)->currentIndex(), 2);
         for (int r = 0; r < kRowCount; ++r)
             QCOMPARE(w.rowEnabled(r), r <= 3);
         QCOMPARE(w.edit(3)->text(), QString());
@@ -376,7 +377,7 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("KEEP"));
         w.edit(1)->setText(QStringLiteral("ME"));
-        w.form.OpenBoxes[1]->setCurrentIndex(4);
+        OpenBox(w.form, 1)->setCurrentIndex(4);
         const Snapshot before(w);
 
         w.prompts.fileNames << path;
@@ -440,7 +441,7 @@ private slots:
         w.form.BtnOpenClick();
         QVERIFY(w.prompts.messages().isEmpty());
         QCOMPARE(w.set().Mode, InputMode::Cn);
-        QCOMPARE(w.form.BtnStart->text(), QStringLiteral("开始   "));
+        QCOMPARE(Button(w.form, "BtnStart")->text(), QStringLiteral("开始   "));
         QCOMPARE(w.edit(0)->text(), QString());
         QVERIFY(!w.set().Modified);
         QCOMPARE(w.set().RowBitmaps[3], dots[3]);
@@ -516,7 +517,7 @@ private slots:
         QTest::keyClicks(w.edit(0), QStringLiteral("unsaved"));
         w.form.BtnStartClick();
         w.form.EndSession();
-        QVERIFY(!w.form.DisplayTimer->isActive());
+        QVERIFY(!DisplayTimer(w.form)->isActive());
         w.form.close();
         QVERIFY(w.prompts.shown.isEmpty());
         QVERIFY(!w.form.isVisible());
@@ -550,9 +551,9 @@ private slots:
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
         QVERIFY(!w.set().Modified);
-        w.form.TurnBoxes[0]->setFocus();
-        QTest::keyClick(w.form.TurnBoxes[0], Qt::Key_Down); // a user's choice
-        QCOMPARE(w.form.TurnBoxes[0]->currentIndex(), 1);
+        TurnBox(w.form, 0)->setFocus();
+        QTest::keyClick(TurnBox(w.form, 0), Qt::Key_Down); // a user's choice
+        QCOMPARE(TurnBox(w.form, 0)->currentIndex(), 1);
         QVERIFY(w.set().Modified);
         w.prompts.answers << true;
         w.prompts.fileNames << Path(QStringLiteral("effects2.led"));
@@ -567,7 +568,7 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
         w.set().Modified = false;
-        QComboBox *box = w.form.CloseBoxes[0];
+        QComboBox *box = CloseBox(w.form, 0);
         box->showPopup();
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), Qt::Key_Return);
@@ -588,8 +589,8 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
         w.set().Modified = false;
-        w.form.OpenBoxes[1]->setFocus();
-        QTest::keyClick(w.form.OpenBoxes[1], Qt::Key_Down);
+        OpenBox(w.form, 1)->setFocus();
+        QTest::keyClick(OpenBox(w.form, 1), Qt::Key_Down);
         QVERIFY(w.set().Modified);
     }
 
@@ -605,8 +606,8 @@ private slots:
         w.form.DisplayTimerTimer();
         w.set().Modified = false;
 
-        w.form.BtnClear->click();
-        QVERIFY(!w.form.DisplayTimer->isActive());
+        Button(w.form, "BtnClear")->click();
+        QVERIFY(!DisplayTimer(w.form)->isActive());
         QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
         for (int r = 0; r < kRowCount; ++r) {
             QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
@@ -615,7 +616,7 @@ private slots:
         }
         QCOMPARE(w.set().Mode, InputMode::Cn); // the mode stays
         QCOMPARE(w.set().RowsInUse, 0);
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
         QVERIFY(w.set().Modified);
         QVERIFY(w.edit(0)->hasFocus());
         QCOMPARE(w.edit(0)->cursorPosition(), 0);
@@ -654,7 +655,7 @@ private slots:
         QFile::remove(Path(QStringLiteral("switch.led")));
         QCOMPARE(w.set().Mode, InputMode::Cn);
         QCOMPARE(w.edit(0)->text(), QString());
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
     }
 
     void exitAsksAndCloses()
@@ -662,8 +663,8 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("bye"));
         w.form.BtnStartClick();
-        w.form.BtnExit->click();
-        QVERIFY(!w.form.DisplayTimer->isActive());
+        Button(w.form, "BtnExit")->click();
+        QVERIFY(!DisplayTimer(w.form)->isActive());
         QCOMPARE(Questions(w.prompts, kAskToSave), 1);
         QVERIFY(!w.form.isVisible());
     }

@@ -74,14 +74,14 @@ private slots:
             return texts;
         };
         for (int r = 0; r < kRowCount; ++r) {
-            QCOMPARE(items(w.form.OpenBoxes[r]), OpenEffectCaptions(mode));
-            QCOMPARE(items(w.form.CloseBoxes[r]), CloseEffectCaptions(mode));
-            QCOMPARE(items(w.form.TurnBoxes[r]), TurnModeCaptions(mode));
+            QCOMPARE(items(OpenBox(w.form, r)), OpenEffectCaptions(mode));
+            QCOMPARE(items(CloseBox(w.form, r)), CloseEffectCaptions(mode));
+            QCOMPARE(items(TurnBox(w.form, r)), TurnModeCaptions(mode));
         }
-        QCOMPARE(w.form.OpenBoxes[0]->itemText(2),
+        QCOMPARE(OpenBox(w.form, 0)->itemText(2),
                  mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
                                         : QStringLiteral("从两边到中间开    "));
-        QCOMPARE(w.form.EngPanel->isVisible(), mode == InputMode::Eng);
+        QCOMPARE(Control<QFrame>(w.form, "EngPanel")->isVisible(), mode == InputMode::Eng);
         QCOMPARE(w.set().Mode, mode);
     }
 
@@ -95,10 +95,10 @@ private slots:
         w.edit(0)->setText(QStringLiteral("ONE"));
         w.edit(1)->setText(QStringLiteral("TWO"));
         w.edit(2)->setText(QStringLiteral("THREE"));
-        w.form.OpenBoxes[1]->setCurrentIndex(3);
-        w.form.TurnBoxes[2]->setCurrentIndex(2);
-        w.form.CNScrollBox->verticalScrollBar()->setValue(100);
-        w.form.EngScrollBox->verticalScrollBar()->setValue(100);
+        OpenBox(w.form, 1)->setCurrentIndex(3);
+        TurnBox(w.form, 2)->setCurrentIndex(2);
+        Control<QScrollArea>(w.form, "CNScrollBox")->verticalScrollBar()->setValue(100);
+        Control<QScrollArea>(w.form, "EngScrollBox")->verticalScrollBar()->setValue(100);
         QVERIFY(w.rowEnabled(3));
 
         SetMode(w.form, mode);
@@ -106,11 +106,11 @@ private slots:
             QCOMPARE(w.edit(r)->text(), QString());
             QCOMPARE(w.edit(r)->maxLength(), mode == InputMode::Eng ? 20 : 30);
             QCOMPARE(w.rowEnabled(r), r == 0);
-            QCOMPARE(w.form.OpenBoxes[r]->currentIndex(), 0);
-            QCOMPARE(w.form.CloseBoxes[r]->currentIndex(), 0);
-            QCOMPARE(w.form.TurnBoxes[r]->currentIndex(), 0);
+            QCOMPARE(OpenBox(w.form, r)->currentIndex(), 0);
+            QCOMPARE(CloseBox(w.form, r)->currentIndex(), 0);
+            QCOMPARE(TurnBox(w.form, r)->currentIndex(), 0);
         }
-        QScrollArea *palette = mode == InputMode::Eng ? w.form.EngScrollBox : w.form.CNScrollBox;
+        auto *palette = Control<QScrollArea>(w.form, mode == InputMode::Eng ? "EngScrollBox" : "CNScrollBox");
         QCOMPARE(palette->verticalScrollBar()->value(), 0);
     }
 

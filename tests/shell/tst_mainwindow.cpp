@@ -3,6 +3,7 @@
 
 #include "editor/imagecanvas.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -57,8 +58,9 @@ private slots:
     void fanPanelIsEtched()
     {
         WindowFixture w;
-        const QImage panel = w.form.Panel1->grab().toImage();
-        const QPalette colours = w.form.Panel1->palette();
+        auto *frame = Control<QFrame>(w.form, "Panel1");
+        const QImage panel = frame->grab().toImage();
+        const QPalette colours = frame->palette();
         const int y = panel.height() / 2;
         const QRgb dark = colours.color(QPalette::Dark).rgb();
         const QRgb light = colours.color(QPalette::Light).rgb();
@@ -132,45 +134,58 @@ private slots:
         WindowFixture w;
         for (int r = 0; r < kRowCount; ++r) {
             const QString n = QString::number(r + 1);
-            QCOMPARE(w.form.RowLabels[r]->objectName(), "L" + n);
-            QCOMPARE(w.form.RowLabels[r]->text(), n);
-            QCOMPARE(w.form.RowEdits[r]->objectName(), "ME" + n);
-            QCOMPARE(w.form.OpenBoxes[r]->objectName(), "CBA" + n);
-            QCOMPARE(w.form.CloseBoxes[r]->objectName(), "CBB" + n);
-            QCOMPARE(w.form.TurnBoxes[r]->objectName(), "CBC" + n);
+            QCOMPARE(RowLabel(w.form, r)->objectName(), "L" + n);
+            QCOMPARE(RowLabel(w.form, r)->text(), n);
+            QCOMPARE(RowEdit(w.form, r)->objectName(), "ME" + n);
+            QCOMPARE(OpenBox(w.form, r)->objectName(), "CBA" + n);
+            QCOMPARE(CloseBox(w.form, r)->objectName(), "CBB" + n);
+            QCOMPARE(TurnBox(w.form, r)->objectName(), "CBC" + n);
             for (QWidget *control : std::initializer_list<QWidget *>{
-                     w.form.RowEdits[r], w.form.OpenBoxes[r], w.form.CloseBoxes[r], w.form.TurnBoxes[r]})
+                     RowEdit(w.form, r), OpenBox(w.form, r), CloseBox(w.form, r), TurnBox(w.form, r)})
                 QCOMPARE(control->property("Tag").toInt(), r + 1);
-            QCOMPARE(w.form.RowEdits[r]->font().family(), QStringLiteral("kvd"));
+            QCOMPARE(RowEdit(w.form, r)->font().family(), QStringLiteral("kvd"));
+        }
+        // The names above are the layout's; which controls the window takes
+        // for a row shows in Row(): opening row r opens the controls of that
+        // number and no others.
+        for (int r = 0; r < kRowCount; ++r)
+            w.form.Row(r).setEnabled(false);
+        for (int r = 0; r < kRowCount; ++r) {
+            w.form.Row(r).setEnabled(true);
+            for (int other = 0; other < kRowCount; ++other)
+                for (QWidget *control : RowControls(w.form, other))
+                    QCOMPARE(control->isEnabled(), other == r);
+            w.form.Row(r).setEnabled(false);
         }
         for (int k = 1; k <= 109; ++k)
-            QCOMPARE(w.form.CNBtns[k - 1]->property("Tag").toInt(), 100 + k);
+            QCOMPARE(CnButton(w.form, k)->property("Tag").toInt(), 100 + k);
         for (int k = 1; k <= 105; ++k)
-            QCOMPARE(w.form.EngBtns[k - 1]->property("Tag").toInt(), 100 + k);
+            QCOMPARE(EngButton(w.form, k)->property("Tag").toInt(), 100 + k);
     }
 
     void startsIdleWithAGreyFan()
     {
         WindowFixture w;
-        QVERIFY(!w.form.DisplayTimer->isActive());
-        QCOMPARE(w.form.DisplayTimer->interval(), 40);
-        QVERIFY(!w.form.USBTimer->isActive());
-        QCOMPARE(w.form.USBTimer->interval(), 5);
-        QCOMPARE(w.form.USBStatusPanels[0]->width(), 500);
-        QCOMPARE(w.form.USBStatusPanels[0]->text(), QString());
-        QCOMPARE(w.form.USBStatusPanels[1]->width(), 180);
-        QCOMPARE(w.form.USBStatusPanels[1]->text(), QStringLiteral("USB Disconnect."));
+        QVERIFY(!DisplayTimer(w.form)->isActive());
+        QCOMPARE(DisplayTimer(w.form)->interval(), 40);
+        QVERIFY(!USBTimer(w.form)->isActive());
+        QCOMPARE(USBTimer(w.form)->interval(), 5);
+        QCOMPARE(StatusPanel(w.form, 0)->width(), 500);
+        QCOMPARE(StatusPanel(w.form, 0)->text(), QString());
+        QCOMPARE(StatusPanel(w.form, 1)->width(), 180);
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Disconnect."));
 
-        const QImage &fan = w.form.ImageLed->image();
+        auto *canvas = Control<ImageCanvas>(w.form, "ImageLed");
+        const QImage &fan = canvas->image();
         QCOMPARE(fan.size(), QSize(160, 160));
         for (int y = 0; y < fan.height(); ++y)
             for (int x = 0; x < fan.width(); ++x)
                 QCOMPARE(fan.pixelColor(x, y), QColor(128, 128, 128));
         // What is on screen is what the canvas holds.
-        QCOMPARE(w.form.ImageLed->grab().toImage().pixelColor(80, 80), QColor(128, 128, 128));
+        QCOMPARE(canvas->grab().toImage().pixelColor(80, 80), QColor(128, 128, 128));
 
         const MessageSet &set = w.set();
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
         QCOMPARE(set.RowsInUse, 0);
         QVERIFY(!set.Modified);
         QCOMPARE(set.Mode, InputMode::Eng);
@@ -179,12 +194,12 @@ private slots:
     void modeSwitchButtonsNeverShow()
     {
         WindowFixture w;
-        QVERIFY(!w.form.BtnEng->isVisible());
-        QVERIFY(!w.form.BtnCn->isVisible());
+        QVERIFY(!Button(w.form, "BtnEng")->isVisible());
+        QVERIFY(!Button(w.form, "BtnCn")->isVisible());
         w.form.SetCnMode();
         w.form.SetEngMode();
-        QVERIFY(!w.form.BtnEng->isVisible());
-        QVERIFY(!w.form.BtnCn->isVisible());
+        QVERIFY(!Button(w.form, "BtnEng")->isVisible());
+        QVERIFY(!Button(w.form, "BtnCn")->isVisible());
     }
 };
 

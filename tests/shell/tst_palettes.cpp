@@ -7,14 +7,14 @@
 namespace {
 
 // The button of a printable character: EngBtn11 is the blank, CNBtn15 too.
-QPushButton *EngButton(WindowFixture &w, char c)
+QPushButton *EngKey(WindowFixture &w, char c)
 {
-    return w.form.EngBtns[static_cast<size_t>(c - ' ' + 10)];
+    return EngButton(w.form, c - ' ' + 11);
 }
 
-QPushButton *CnButton(WindowFixture &w, char c)
+QPushButton *CnKey(WindowFixture &w, char c)
 {
-    return w.form.CNBtns[static_cast<size_t>(c - ' ' + 14)];
+    return CnButton(w.form, c - ' ' + 15);
 }
 
 } // namespace
@@ -27,24 +27,24 @@ private slots:
     void captionsShowEachButtonsCharacter()
     {
         WindowFixture w;
-        QCOMPARE(w.form.EngBtns[0]->text(), QString(QChar(0xF012)));
-        QCOMPARE(w.form.EngBtns[9]->text(), QString(QChar(0xF01B)));
-        QCOMPARE(w.form.EngBtns[10]->text(), QStringLiteral(" "));
-        QCOMPARE(w.form.EngBtns[16]->text(), QStringLiteral("&&"));
-        QCOMPARE(w.form.EngBtns[104]->text(), QStringLiteral("~"));
-        QCOMPARE(w.form.EngBtns[0]->font().family(), QStringLiteral("kvd"));
-        QCOMPARE(w.form.CNBtns[0]->text(), QString()); // written by the first switch to Cn mode
+        QCOMPARE(EngButton(w.form, 1)->text(), QString(QChar(0xF012)));
+        QCOMPARE(EngButton(w.form, 10)->text(), QString(QChar(0xF01B)));
+        QCOMPARE(EngButton(w.form, 11)->text(), QStringLiteral(" "));
+        QCOMPARE(EngButton(w.form, 17)->text(), QStringLiteral("&&"));
+        QCOMPARE(EngButton(w.form, 105)->text(), QStringLiteral("~"));
+        QCOMPARE(EngButton(w.form, 1)->font().family(), QStringLiteral("kvd"));
+        QCOMPARE(CnButton(w.form, 1)->text(), QString()); // written by the first switch to Cn mode
 
         w.form.SetCnMode();
-        QCOMPARE(w.form.CNBtns[0]->text(), QString(QChar(0xF001)));
-        QCOMPARE(w.form.CNBtns[8]->text(), QString(QChar(0xF00B)));
-        QCOMPARE(w.form.CNBtns[9]->text(), QString(QChar(0xF00C)));
-        QCOMPARE(w.form.CNBtns[13]->text(), QString(QChar(0xF011)));
-        QCOMPARE(w.form.CNBtns[14]->text(), QStringLiteral(" "));
-        QCOMPARE(w.form.CNBtns[20]->text(), QStringLiteral("&&"));
-        QCOMPARE(w.form.CNBtns[108]->text(), QStringLiteral("~"));
-        QVERIFY(w.form.CNScrollBox->isVisible());
-        QVERIFY(!w.form.EngPanel->isVisible());
+        QCOMPARE(CnButton(w.form, 1)->text(), QString(QChar(0xF001)));
+        QCOMPARE(CnButton(w.form, 9)->text(), QString(QChar(0xF00B)));
+        QCOMPARE(CnButton(w.form, 10)->text(), QString(QChar(0xF00C)));
+        QCOMPARE(CnButton(w.form, 14)->text(), QString(QChar(0xF011)));
+        QCOMPARE(CnButton(w.form, 15)->text(), QStringLiteral(" "));
+        QCOMPARE(CnButton(w.form, 21)->text(), QStringLiteral("&&"));
+        QCOMPARE(CnButton(w.form, 109)->text(), QStringLiteral("~"));
+        QVERIFY(Control<QScrollArea>(w.form, "CNScrollBox")->isVisible());
+        QVERIFY(!Control<QFrame>(w.form, "EngPanel")->isVisible());
     }
 
     void insertsAtTheCaret_data()
@@ -62,7 +62,7 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("ABC"));
         w.edit(0)->setCursorPosition(caret);
-        EngButton(w, 'x')->click();
+        EngKey(w, 'x')->click();
         QCOMPARE(w.edit(0)->text(), result);
         QCOMPARE(w.edit(0)->cursorPosition(), caret + 1);
         QVERIFY(w.edit(0)->hasFocus());
@@ -72,14 +72,14 @@ private slots:
     void ampersandButtonInsertsOneAmpersand()
     {
         WindowFixture w;
-        w.form.EngBtns[16]->click();
+        EngButton(w.form, 17)->click();
         QCOMPARE(w.edit(0)->text(), QStringLiteral("&"));
     }
 
     void pictogramButtonInsertsItsCode()
     {
         WindowFixture w;
-        w.form.EngBtns[0]->click();
+        EngButton(w.form, 1)->click();
         QCOMPARE(ToRowText(w.edit(0)->text()), QByteArray("\x12"));
         QCOMPARE(w.set().RowBitmaps[0], w.rendered("\x12"));
     }
@@ -89,7 +89,7 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("ABCD"));
         w.edit(0)->setSelection(1, 2);
-        EngButton(w, 'x')->click();
+        EngKey(w, 'x')->click();
         QCOMPARE(w.edit(0)->text(), QStringLiteral("AxBCD"));
     }
 
@@ -102,7 +102,7 @@ private slots:
         w.edit(0)->setText(QStringLiteral("ABCD"));
         w.edit(0)->setFocus();
         w.edit(0)->setSelection(1, 2);
-        QTest::mouseClick(EngButton(w, '!'), Qt::LeftButton);
+        QTest::mouseClick(EngKey(w, '!'), Qt::LeftButton);
         QCOMPARE(w.edit(0)->text(), QStringLiteral("A!BCD"));
         QVERIFY(w.edit(0)->hasFocus());
         QCOMPARE(w.edit(0)->cursorPosition(), 2);
@@ -113,12 +113,12 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QString(19, QLatin1Char('a')));
         w.edit(0)->setCursorPosition(5);
-        EngButton(w, 'b')->click();
+        EngKey(w, 'b')->click();
         QCOMPARE(w.edit(0)->text().size(), 20);
         QCOMPARE(w.edit(0)->text().at(5), QLatin1Char('b'));
 
         w.edit(0)->setCursorPosition(7);
-        EngButton(w, 'c')->click();
+        EngKey(w, 'c')->click();
         QCOMPARE(w.edit(0)->text().size(), 20);
         QVERIFY(!w.edit(0)->text().contains(QLatin1Char('c')));
         QVERIFY(w.edit(0)->hasFocus());
@@ -132,11 +132,11 @@ private slots:
         w.set().RowBitmaps[0].fill(0x33);
         w.edit(0)->setText(QString(29, QLatin1Char('a')));
         w.edit(0)->setCursorPosition(29);
-        w.form.CNBtns[13]->click(); // code 17, two units wide
+        CnButton(w.form, 14)->click(); // code 17, two units wide
         QCOMPARE(w.edit(0)->text().size(), 29);
-        w.form.CNBtns[0]->click(); // code 1
+        CnButton(w.form, 1)->click(); // code 1
         QCOMPARE(w.edit(0)->text().size(), 29);
-        CnButton(w, 'z')->click();
+        CnKey(w, 'z')->click();
         QCOMPARE(w.edit(0)->text(), QString(29, QLatin1Char('a')) + QLatin1Char('z'));
         QCOMPARE(w.set().RowBitmaps[0][0], 0x33); // Cn mode renders nothing
     }
@@ -147,7 +147,7 @@ private slots:
         w.form.SetCnMode();
         w.edit(0)->setText(QString(28, QLatin1Char('a')));
         w.edit(0)->setCursorPosition(0);
-        w.form.CNBtns[13]->click();
+        CnButton(w.form, 14)->click();
         QCOMPARE(w.edit(0)->text(), Pictogram(17) + QString(28, QLatin1Char('a')));
     }
 
@@ -162,11 +162,11 @@ private slots:
         QTest::mouseClick(w.edit(2), Qt::LeftButton);
         w.edit(2)->setCursorPosition(5);
         w.edit(0)->setFocus(Qt::TabFocusReason);
-        EngButton(w, '!')->click();
+        EngKey(w, '!')->click();
         QCOMPARE(w.edit(2)->text(), QStringLiteral("three!"));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("one"));
         QVERIFY(w.edit(2)->hasFocus());
-        QCOMPARE(w.form.CurrentRow, 2);
+        QCOMPARE(w.form.currentRow(), 2);
     }
 };
 

@@ -16,6 +16,12 @@ int RedPixels(const QImage &image)
     return count;
 }
 
+// The fan as the window shows it.
+const QImage &FanImage(const TMainForm &form)
+{
+    return Control<ImageCanvas>(form, "ImageLed")->image();
+}
+
 } // namespace
 
 class PreviewWindowTest : public QObject
@@ -28,13 +34,13 @@ private slots:
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("AB"));
         w.edit(1)->setText(QStringLiteral("CD"));
-        w.form.OpenBoxes[1]->setCurrentIndex(3);
-        w.form.TurnBoxes[1]->setCurrentIndex(2);
+        OpenBox(w.form, 1)->setCurrentIndex(3);
+        TurnBox(w.form, 1)->setCurrentIndex(2);
         QTest::mouseClick(w.edit(1), Qt::LeftButton);
 
-        w.form.BtnStart->click();
-        QVERIFY(w.form.DisplayTimer->isActive());
-        QCOMPARE(w.form.WorkRow, 1);
+        Button(w.form, "BtnStart")->click();
+        QVERIFY(DisplayTimer(w.form)->isActive());
+        QCOMPARE(w.form.workRow(), 1);
         QCOMPARE(w.form.previewState().PreviewRow, 1);
         QCOMPARE(w.form.previewState().PreviewOpen, Transition::MiddleToEnds);
         QCOMPARE(w.form.previewState().PreviewTurn, TurnMode::Counterclockwise);
@@ -42,23 +48,23 @@ private slots:
         for (int i = 0; i < 60; ++i)
             w.form.DisplayTimerTimer();
         QVERIFY(!IsEmptyRow(w.form.previewState().PreviewDisplay));
-        QVERIFY(RedPixels(w.form.ImageLed->image()) > 0);
+        QVERIFY(RedPixels(FanImage(w.form)) > 0);
 
-        w.form.BtnStop->click();
-        QVERIFY(!w.form.DisplayTimer->isActive());
+        Button(w.form, "BtnStop")->click();
+        QVERIFY(!DisplayTimer(w.form)->isActive());
         QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
-        QCOMPARE(RedPixels(w.form.ImageLed->image()), 0);
-        QCOMPARE(w.form.ImageLed->image().pixelColor(80, 80), QColor(128, 128, 128));
+        QCOMPARE(RedPixels(FanImage(w.form)), 0);
+        QCOMPARE(FanImage(w.form).pixelColor(80, 80), QColor(128, 128, 128));
     }
 
     void timerDrivesThePlay()
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("W"));
-        w.form.OpenBoxes[0]->setCurrentIndex(3); // from the middle, where the text stands
+        OpenBox(w.form, 0)->setCurrentIndex(3); // from the middle, where the text stands
         w.form.BtnStartClick();
         QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick >= 3, 2000);
-        QVERIFY(RedPixels(w.form.ImageLed->image()) > 0);
+        QVERIFY(RedPixels(FanImage(w.form)) > 0);
         w.form.BtnStopClick();
     }
 
@@ -67,7 +73,7 @@ private slots:
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("W"));
-        w.form.OpenBoxes[0]->setCurrentIndex(-1);
+        OpenBox(w.form, 0)->setCurrentIndex(-1);
         w.form.BtnStartClick();
         QCOMPARE(w.form.previewState().PreviewOpen, Transition::NoSelection);
         w.form.DisplayTimerTimer();

@@ -24,7 +24,7 @@ private slots:
     {
         WindowFixture w;
         QTest::keyClicks(w.edit(0), QStringLiteral("A"));
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
         QCOMPARE(w.set().RowBitmaps[0], w.rendered("A"));
         QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
         QVERIFY(w.rowEnabled(1));
@@ -119,7 +119,7 @@ private slots:
         WindowFixture w;
         for (int r = 0; r < kRowCount; ++r)
             w.edit(r)->setText(QStringLiteral("R"));
-        QCOMPARE(w.form.CurrentRow, 7);
+        QCOMPARE(w.form.currentRow(), 7);
         QCOMPARE(w.set().RowsInUse, 8);
         QVERIFY(!IsEmptyRow(w.set().RowBitmaps[7]));
     }
@@ -147,11 +147,11 @@ private slots:
         QCOMPARE(w.set().RowsInUse, 5);
 
         QTest::mouseClick(w.edit(5), Qt::LeftButton);
-        QCOMPARE(w.form.CurrentRow, 5);
+        QCOMPARE(w.form.currentRow(), 5);
         QCOMPARE(w.set().RowsInUse, 7);
 
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
         QCOMPARE(w.set().RowsInUse, 7);
     }
 
@@ -175,9 +175,9 @@ private slots:
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(4));
         QTest::mouseClick(w.edit(row), button);
-        QCOMPARE(w.form.CurrentRow, 0);
+        QCOMPARE(w.form.currentRow(), 0);
         QCOMPARE(w.set().RowsInUse, 1);
-        w.form.EngBtns[20]->click(); // '*' goes into row 1, not the clicked row
+        EngButton(w.form, 21)->click(); // '*' goes into row 1, not the clicked row
         QCOMPARE(w.edit(0)->text(), QStringLiteral("X*"));
         QCOMPARE(w.edit(row)->text(), QString());
         QVERIFY(!w.rowEnabled(5));
@@ -188,7 +188,11 @@ private slots:
         WindowFixture w;
         for (RowBitmap &row : w.set().RowBitmaps)
             row.fill(0x55);
-        w.form.CurrentRow = 3;
+        // Only the window sets its current row: row 4 becomes it as it
+        // would for a user, opened and clicked into.
+        w.form.Row(3).setEnabled(true);
+        QTest::mouseClick(w.edit(3), Qt::LeftButton);
+        QCOMPARE(w.form.currentRow(), 3);
         w.form.RenderRow(QByteArray("A"));
         QCOMPARE(w.set().RowBitmaps[3], w.rendered("A"));
         for (int r : {0, 1, 2, 4, 5, 6, 7})
@@ -201,7 +205,7 @@ private slots:
         for (int r = 0; r < 7; ++r)
             w.edit(r)->setText(QStringLiteral("X"));
         QTest::mouseClick(w.edit(7), Qt::LeftButton);
-        QCOMPARE(w.form.CurrentRow, 7);
+        QCOMPARE(w.form.currentRow(), 7);
         QCOMPARE(w.set().RowsInUse, 8);
     }
 };

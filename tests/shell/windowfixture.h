@@ -5,14 +5,12 @@
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
+#include "shell/windowcontrols.h"
 #include "support/scriptedprompts.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -32,13 +30,12 @@ struct WindowFixture
     }
 
     MessageSet &set() { return form.messageSet(); }
-    QLineEdit *edit(int row) { return form.RowEdits[row]; }
+    QLineEdit *edit(int row) { return RowEdit(form, row); }
 
     bool rowEnabled(int row) const
     {
-        return form.RowLabels[row]->isEnabled() && form.RowEdits[row]->isEnabled()
-               && form.OpenBoxes[row]->isEnabled() && form.CloseBoxes[row]->isEnabled()
-               && form.TurnBoxes[row]->isEnabled();
+        const auto controls = RowControls(form, row);
+        return std::all_of(controls.begin(), controls.end(), [](const QWidget *c) { return c->isEnabled(); });
     }
 
     // What the row's dots are for a text, from the glyph file the window uses.

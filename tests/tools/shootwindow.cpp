@@ -15,6 +15,7 @@
 #include "model/rowtext.h"
 #include "shell/mainform.h"
 #include "shell/qtuserprompts.h"
+#include "shell/windowcontrols.h"
 
 #include <QLineEdit>
 #include <QScreen>
@@ -43,26 +44,26 @@ int main(int argc, char **argv)
     TMainForm window(prompts, platform);
     if (state == QLatin1String("cn")) {
         window.SetCnMode();
-        window.RowEdits[0]->setText(QStringLiteral("中文 Cn ") + DisplayText(1) + DisplayText(17));
-        window.RowEdits[1]->setText(QStringLiteral("双字节字符"));
+        RowEdit(window, 0)->setText(QStringLiteral("中文 Cn ") + DisplayText(1) + DisplayText(17));
+        RowEdit(window, 1)->setText(QStringLiteral("双字节字符"));
     } else if (state == QLatin1String("typed")) {
-        window.RowEdits[0]->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
-        window.RowEdits[1]->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+        RowEdit(window, 0)->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
+        RowEdit(window, 1)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     }
     if (state == QLatin1String("playing")) {
         // Row 1 fully open, held still for the picture.
-        window.RowEdits[0]->setText(QStringLiteral("HELLO FAN ") + DisplayText(18));
+        RowEdit(window, 0)->setText(QStringLiteral("HELLO FAN ") + DisplayText(18));
         window.BtnStartClick();
         for (int tick = 0; tick < 119; ++tick)
             window.DisplayTimerTimer();
-        window.DisplayTimer->stop();
+        DisplayTimer(window)->stop();
     }
-    TEditForm &editor = *window.EditForm;
+    TEditForm &editor = *Control<TEditForm>(window, "EditForm");
     QWidget *shown = &window;
     if (state == QLatin1String("editor")) {
         // Row 1 as text, then a smile drawn by hand around 6 o'clock, as
         // clicks on the grid would draw it.
-        window.RowEdits[0]->setText(QStringLiteral("HI"));
+        RowEdit(window, 0)->setText(QStringLiteral("HI"));
         editor.LoadRow(window.messageSet().RowBitmaps[0]);
         for (const QPoint at : {QPoint(262, 402), QPoint(244, 478), QPoint(450, 242), QPoint(113, 254)})
             editor.MainImageMouseDown(at.x(), at.y());
