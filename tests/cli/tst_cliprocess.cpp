@@ -284,17 +284,17 @@ private slots:
 
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
-        QCOMPARE(w.set().Mode, eng ? InputMode::Eng : InputMode::Cn);
-        QCOMPARE(w.set().RowsInUse, texts.size());
+        QCOMPARE(w.message().Mode, eng ? InputMode::Eng : InputMode::Cn);
+        QCOMPARE(w.message().RowsInUse, texts.size());
         for (int r = 0; r < texts.size(); ++r) {
             QCOMPARE(w.edit(r)->text(), texts[r]);
             QCOMPARE(OpenBox(w.form, r)->currentIndex(), ItemIndex(effects[r].open));
             QCOMPARE(CloseBox(w.form, r)->currentIndex(), ItemIndex(effects[r].close));
             QCOMPARE(TurnBox(w.form, r)->currentIndex(), ItemIndex(effects[r].turn));
-            QCOMPARE(w.set().RowBitmaps[r], w.rendered(ToRowText(texts[r])));
+            QCOMPARE(w.message().RowBitmaps[r], w.rendered(ToRowText(texts[r])));
         }
         for (int r = static_cast<int>(texts.size()); r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
 
         // The same to standard output.
         const ProgramRun piped = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", "-"});

@@ -7,6 +7,7 @@
 #include "device/hidapiplatform.h"
 #include "device/readerthread.h"
 #include "shell/mainform.h"
+#include "shell/messagedocument.h"
 #include "shell/windowcontrols.h"
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
@@ -132,8 +133,10 @@ struct GadgetWindow
     void fillRows(int rows)
     {
         for (int r = 0; r < rows; ++r) {
+            RowBitmap dots{};
             for (int c = 0; c < kColumnCount; ++c)
-                form.messageSet().RowBitmaps[r][c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
+                dots[c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
+            form.document().setRowDots(r, dots);
             OpenBox(form, r)->setCurrentIndex(r % 6);
             CloseBox(form, r)->setCurrentIndex((r + 2) % 6);
             TurnBox(form, r)->setCurrentIndex(r % 3);
@@ -256,8 +259,8 @@ private slots:
         Button(w.form, "BtnStop")->click();
         QVERIFY(!DisplayTimer(w.form)->isActive());
         Button(w.form, "BtnClear")->click();
-        QCOMPARE(w.form.messageSet().RowsInUse, 0);
-        for (const RowBitmap &row : w.form.messageSet().RowBitmaps)
+        QCOMPARE(w.form.message().RowsInUse, 0);
+        for (const RowBitmap &row : w.form.message().RowBitmaps)
             QVERIFY(IsEmptyRow(row));
         QCOMPARE(w.form.sentCount(), 8); // still waiting, and nothing more went out
     }

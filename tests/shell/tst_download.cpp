@@ -23,9 +23,11 @@ std::shared_ptr<VirtualFan> PlugFan(VirtualHidPlatform &platform)
 void FillRows(WindowFixture &w, int rows)
 {
     for (int r = 0; r < rows; ++r) {
+        RowBitmap dots{};
         for (int c = 0; c < kColumnCount; ++c)
-            w.set().RowBitmaps[r][c] = static_cast<quint8>((r * 13 + c * 7) % 128);
-        w.set().RowBitmaps[r][0] = 0x55;
+            dots[c] = static_cast<quint8>((r * 13 + c * 7) % 128);
+        dots[0] = 0x55;
+        w.document().setRowDots(r, dots);
         OpenBox(w.form, r)->setCurrentIndex(r % 6);
         CloseBox(w.form, r)->setCurrentIndex((r + 2) % 6);
         TurnBox(w.form, r)->setCurrentIndex(r % 3);
@@ -67,7 +69,7 @@ private slots:
         QCOMPARE(w.prompts.messages(), QStringList{"Failed to Register Device Notifications"});
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
         QTest::keyClicks(w.edit(0), QStringLiteral("OK"));
-        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
     }
 
     void fanWithoutAccessIsExplained()
@@ -125,7 +127,7 @@ private slots:
         std::shared_ptr<VirtualFan> fan;
         WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
         FillRows(w, 1);
-        w.set().RowBitmaps[0][119] = 0x01; // the second piece starts with 0x7F, not 0xFF
+        w.setDot(0, 119, 0x01); // the second piece starts with 0x7F, not 0xFF
         fan->setAnswerLimit(1);
         w.form.BtnSendClick();
         QTRY_COMPARE_WITH_TIMEOUT(fan->reportCount(), 2, 2000);

@@ -58,7 +58,7 @@ private slots:
         w.WhileOpen([&] {
             QVERIFY(w.editor()->isModal());
             QCOMPARE(w.form.workRow(), 0);
-            QCOMPARE(w.editor()->editBuffer(), DisplayOrder(w.set().RowBitmaps[0]));
+            QCOMPARE(w.editor()->editBuffer(), DisplayOrder(w.message().RowBitmaps[0]));
         });
     }
 
@@ -69,9 +69,9 @@ private slots:
         EditorFixture w;
         w.form.SetCnMode();
         w.edit(0)->setText(QStringLiteral("Hi") + Pictogram(1));
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
         w.WhileOpen([&] { w.editor()->CancelBtn->click(); });
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("Hi\x01"));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered("Hi\x01"));
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -81,9 +81,9 @@ private slots:
         w.form.SetCnMode();
         w.edit(0)->setText(QString(30, QLatin1Char('W')));
         w.WhileOpen([&] {});
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered(QByteArray(30, 'W')));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered(QByteArray(30, 'W')));
         for (int r = 1; r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
     }
 
     void okWithADotOpensTheNextRow()
@@ -93,25 +93,25 @@ private slots:
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
         });
-        QCOMPARE(w.set().RowBitmaps[0][119 - 60], 0x40);
+        QCOMPARE(w.message().RowBitmaps[0][119 - 60], 0x40);
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(2));
-        QCOMPARE(w.set().RowsInUse, 1);
-        QVERIFY(!w.set().Modified);
+        QCOMPARE(w.message().RowsInUse, 1);
+        QVERIFY(!w.modified());
     }
 
     void okOnADarkPictureEnablesNothing()
     {
         EditorFixture w;
-        w.set().RowBitmaps[0][119 - 60] = 0x40;
+        w.setDot(0, 119 - 60, 0x40);
         w.WhileOpen([&] {
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
         });
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
         QVERIFY(!w.rowEnabled(1));
-        QCOMPARE(w.set().RowsInUse, 0);
-        QVERIFY(!w.set().Modified);
+        QCOMPARE(w.message().RowsInUse, 0);
+        QVERIFY(!w.modified());
     }
 
     void okOnTheLastRowCountsEightRows()
@@ -124,13 +124,13 @@ private slots:
         // that only OK can count them.
         QTest::mouseClick(w.edit(7), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 7);
-        w.set().RowsInUse = 0;
+        w.setRowsInUse(0);
         w.WhileOpen([&] {
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
         });
-        QCOMPARE(w.set().RowsInUse, 8);
-        QCOMPARE(w.set().RowBitmaps[7][119 - 60], 0x40);
+        QCOMPARE(w.message().RowsInUse, 8);
+        QCOMPARE(w.message().RowBitmaps[7][119 - 60], 0x40);
     }
 
     // Kept on Cancel: stored, but the next row stays closed and the rows in
@@ -150,9 +150,9 @@ private slots:
             w.Click(kTopLed6);
             w.editor()->CancelBtn->click();
         });
-        QCOMPARE(w.set().RowBitmaps[0][119 - 60], keep ? 0x40 : 0x00);
+        QCOMPARE(w.message().RowBitmaps[0][119 - 60], keep ? 0x40 : 0x00);
         QVERIFY(!w.rowEnabled(1));
-        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.message().RowsInUse, 0);
     }
 
     void closeBoxLeavesTheRowAsItWas()
@@ -163,7 +163,7 @@ private slots:
             w.editor()->close();
         });
         QVERIFY(w.prompts.shown.isEmpty());
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
     }
 
     void retypingADrawnRowShowsTheTextAgain()
@@ -175,11 +175,11 @@ private slots:
             w.Click(kColumn1Led1);
             w.editor()->OkBtn->click();
         });
-        QVERIFY(w.set().RowBitmaps[0] != w.rendered("AB"));
+        QVERIFY(w.message().RowBitmaps[0] != w.rendered("AB"));
         w.edit(0)->setFocus();
         w.edit(0)->end(false);
         QTest::keyClicks(w.edit(0), QStringLiteral("C"));
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("ABC"));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered("ABC"));
     }
 
     void previewPlaysOnBehindTheEditor()

@@ -1,3 +1,4 @@
+#include "support/messagefixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "windowfixture.h"
@@ -73,7 +74,8 @@ int Questions(const ScriptedPrompts &prompts, const QString &text)
 struct Snapshot
 {
     explicit Snapshot(WindowFixture &w)
-        : set(w.set())
+        : message(w.message())
+        , modified(w.modified())
         , currentRow(w.form.currentRow())
     {
         for (int r = 0; r < kRowCount; ++r) {
@@ -86,13 +88,13 @@ struct Snapshot
     }
     bool operator==(const Snapshot &o) const
     {
-        return set.RowBitmaps == o.set.RowBitmaps && set.Mode == o.set.Mode
-               && set.RowsInUse == o.set.RowsInUse && set.Modified == o.set.Modified
+        return message == o.message && modified == o.modified
                && currentRow == o.currentRow && texts == o.texts && enabled == o.enabled
                && effects == o.effects && startCaption == o.startCaption;
     }
 
-    MessageSet set;
+    Message message;
+    bool modified;
     int currentRow;
     QStringList texts;
     QList<bool> enabled;
@@ -112,7 +114,7 @@ private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
     // Writes content as a message file of that name; the path, or empty.
-    QString LedFixture(const QString &name, const LedFileContent &content) const
+    QString LedFixture(const QString &name, const Message &content) const
     {
         const QString path = Path(name);
         return WriteAll(path, FormatLedFile(content)) ? path : QString();
@@ -127,7 +129,7 @@ private slots:
         w.edit(0)->setText(QStringLiteral("HI"));
         CloseBox(w.form, 0)->setCurrentIndex(1);
         TurnBox(w.form, 0)->setCurrentIndex(2);
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
         w.prompts.fileNames << Path(QStringLiteral("save1.txt"));
         Button(w.form, "BtnSave")->click();
 
@@ -138,7 +140,7 @@ private slots:
         const QByteArray file = ReadAll(Path(QStringLiteral("save1.led")));
         QVERIFY(file.startsWith("Row:01Eng:1\r\n02HI012\r\n"));
         QCOMPARE(file.count("\r\n"), 10);
-        QVERIFY(!w.set().Modified);
+        QVERIFY(!w.modified());
     }
 
     void replacingAnExistingFileAsksFirst()
@@ -153,13 +155,13 @@ private slots:
         QCOMPARE(Questions(w.prompts, target + QStringLiteral(" Has existed!You want replace it?")), 1);
         QCOMPARE(w.prompts.shown[1].caption, QStringLiteral("Warring"));
         QCOMPARE(ReadAll(target), QByteArray("old"));
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
 
         w.prompts.fileNames << target;
         w.prompts.answers << true;
         w.form.BtnSaveClick();
         QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
-        QVERIFY(!w.set().Modified);
+        QVERIFY(!w.modified());
     }
 
     void cancelledDialogsDoNothing()
@@ -193,16 +195,20 @@ private slots:
         w.form.BtnSaveClick();
         QVERIFY(w.prompts.messages().isEmpty());
         QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
-        QCOMPARE(ReadAll(target).size(), FormatLedFile(LedFileContent{InputMode::Eng, {{"NEW", {}}}, w.set().RowBitmaps, true}).size());
-        QVERIFY(!w.set().Modified);
+        QCOMPARE(ReadAll(target).size(), FormatLedFile([&] {
+                     Message saved = MessageOf(InputMode::Eng, {{"NEW", {}}});
+                     saved.RowBitmaps = w.message().RowBitmaps;
+                     return saved;
+                 }()).size());
+        QVERIFY(!w.modified());
 
         // A new name there cannot be made: said once, nothing lost.
-        w.set().Modified = true;
+        w.document().setModified(true);
         w.form.BtnSaveClick();
         QCOMPARE(w.prompts.messages().size(), 1);
         QVERIFY(w.prompts.messages()[0].startsWith(folder.filePath(QStringLiteral("new.led: "))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.led"))));
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
     }
 
     // With the disk full a save fails where it is written, not later: the
@@ -241,7 +247,7 @@ private slots:
         QCOMPARE(ReadAll(target), old);
         QCOMPARE(w.prompts.messages().size(), 1);
         QVERIFY(w.prompts.messages()[0].startsWith(target + QStringLiteral(": ")));
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -261,18 +267,16 @@ private slots:
         w.form.BtnSaveClick();
         QCOMPARE(Questions(w.prompts, link + QStringLiteral(" Has existed!You want replace it?")), 1);
         QVERIFY(!QFile::exists(elsewhere));
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
     }
 
     void openingACnFileSwitchesToCnMode()
     {
-        LedFileContent content;
-        content.mode = InputMode::Cn;
-        content.rows = {{"\xd6\xd0\xce\xc4\x01", RowEffects::FromItems(2, 3, 1)},
+        Message content = MessageOf(InputMode::Cn, {{"\xd6\xd0\xce\xc4\x01", RowEffects::FromItems(2, 3, 1)},
                         {"abc", RowEffects::FromItems(0, 5, 2)},
-                        {"", RowEffects::FromItems(4, 4, 0)}};
-        content.bitmaps[0].fill(0x11);
-        content.bitmaps[6][3] = 0x42;
+                        {"", RowEffects::FromItems(4, 4, 0)}});
+        content.RowBitmaps[0].fill(0x11);
+        content.RowBitmaps[6][3] = 0x42;
         const QString path = LedFixture(QStringLiteral("cn.led"), content);
         QVERIFY(!path.isEmpty());
 
@@ -283,7 +287,7 @@ private slots:
         Button(w.form, "BtnOpen")->click();
 
         QVERIFY(!DisplayTimer(w.form)->isActive());
-        QCOMPARE(w.set().Mode, InputMode::Cn);
+        QCOMPARE(w.message().Mode, InputMode::Cn);
         QCOMPARE(Button(w.form, "BtnStart")->text(), QStringLiteral("开始   "));
         QVERIFY(!Control<QFrame>(w.form, "EngPanel")->isVisible());
         QCOMPARE(w.edit(0)->maxLength(), 30);
@@ -295,33 +299,31 @@ private slots:
         for (int r = 0; r < kRowCount; ++r)
             QCOMPARE(w.rowEnabled(r), r <= 3);
         QCOMPARE(w.edit(3)->text(), QString());
-        QCOMPARE(w.set().RowsInUse, 3);
-        QCOMPARE(w.set().RowBitmaps, content.bitmaps); // from the file, not rendered
-        QVERIFY(!w.set().Modified);
+        QCOMPARE(w.message().RowsInUse, 3);
+        QCOMPARE(w.message().RowBitmaps, content.RowBitmaps); // from the file, not rendered
+        QVERIFY(!w.modified());
         QVERIFY(w.prompts.messages().isEmpty());
     }
 
     // The file's dots are kept even where its texts would render otherwise.
     void openedEngTextsAreNotRendered()
     {
-        LedFileContent content;
-        content.rows = {{"AB", {}}};
+        Message content = MessageOf(InputMode::Eng, {{"AB", {}}});
         const QString path = LedFixture(QStringLiteral("dark.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("AB"));
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
     }
 
     // A file may hold a row longer than its mode allows: opening keeps it
     // whole (saving again loses nothing), the first change cuts it.
     void overlongTextFromAFileIsKeptUntilChanged()
     {
-        LedFileContent content;
-        content.rows = {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), {}}, {"", {}}};
-        content.bitmaps[0].fill(0x01);
-        content.bitmaps[1].fill(0x02);
+        Message content = MessageOf(InputMode::Eng, {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), {}}, {"", {}}});
+        content.RowBitmaps[0].fill(0x01);
+        content.RowBitmaps[1].fill(0x02);
         const QString path = LedFixture(QStringLiteral("long.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
@@ -335,22 +337,22 @@ private slots:
         w.edit(0)->end(false);
         QTest::keyClick(w.edit(0), Qt::Key_Backspace);
         QCOMPARE(w.edit(0)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("ABCDEFGHIJKLMNOPQRST"));
-        QCOMPARE(w.set().RowBitmaps[1][0], 0x02); // the next row's dots are not touched
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered("ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(w.message().RowBitmaps[1][0], 0x02); // the next row's dots are not touched
         QCOMPARE(w.edit(0)->maxLength(), 20);
     }
 
     void zeroRowCountStillLoadsTheDots()
     {
-        LedFileContent content;
-        content.bitmaps[4].fill(0x55);
+        Message content;
+        content.RowBitmaps[4].fill(0x55);
         const QString path = LedFixture(QStringLiteral("dots.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("gone"));
         QVERIFY(w.form.ReadLedFile(path));
-        QCOMPARE(w.set().RowBitmaps, content.bitmaps);
-        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.message().RowBitmaps, content.RowBitmaps);
+        QCOMPARE(w.message().RowsInUse, 0);
         QCOMPARE(w.edit(0)->text(), QString());
     }
 
@@ -434,17 +436,17 @@ private slots:
         const QString path = Path(QStringLiteral("header.led"));
         QVERIFY(WriteAll(path, "Row:00Eng:0\r\n"));
         WindowFixture w;
-        w.set().RowBitmaps[3].fill(0x21);
+        w.fillDots(3, 0x21);
         w.edit(0)->setText(QStringLiteral("GONE"));
-        const RowBitmapSet dots = w.set().RowBitmaps;
+        const RowBitmapSet dots = w.message().RowBitmaps;
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
         QVERIFY(w.prompts.messages().isEmpty());
-        QCOMPARE(w.set().Mode, InputMode::Cn);
+        QCOMPARE(w.message().Mode, InputMode::Cn);
         QCOMPARE(Button(w.form, "BtnStart")->text(), QStringLiteral("开始   "));
         QCOMPARE(w.edit(0)->text(), QString());
-        QVERIFY(!w.set().Modified);
-        QCOMPARE(w.set().RowBitmaps[3], dots[3]);
+        QVERIFY(!w.modified());
+        QCOMPARE(w.message().RowBitmaps[3], dots[3]);
     }
 
     void openingAMissingFileDoesNothing()
@@ -472,7 +474,7 @@ private slots:
         WindowFixture w;
         QVERIFY(w.form.OpenLedFile(path));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("Named"));
-        QVERIFY(!w.set().Modified);
+        QVERIFY(!w.modified());
         w.form.close();
         QCOMPARE(Questions(w.prompts, kAskToSave), 0);
 
@@ -489,7 +491,7 @@ private slots:
         {
             WindowFixture w; // Clear marks the set modified, but there is no text
             w.form.BtnClearClick();
-            QVERIFY(w.set().Modified);
+            QVERIFY(w.modified());
             w.form.close();
             QCOMPARE(Questions(w.prompts, kAskToSave), 0);
         }
@@ -502,8 +504,8 @@ private slots:
         }
         {
             WindowFixture w; // a picture without text is not asked about
-            w.set().RowBitmaps[0].fill(1);
-            w.set().Modified = true;
+            w.fillDots(0, 1);
+            w.document().setModified(true);
             w.form.close();
             QCOMPARE(Questions(w.prompts, kAskToSave), 0);
         }
@@ -543,18 +545,17 @@ private slots:
 
     void choosingAnEffectAfterAnOpenAsksOnClose()
     {
-        LedFileContent content;
-        content.rows = {{"TEXT", {}}};
+        Message content = MessageOf(InputMode::Eng, {{"TEXT", {}}});
         const QString path = LedFixture(QStringLiteral("effects.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
-        QVERIFY(!w.set().Modified);
+        QVERIFY(!w.modified());
         TurnBox(w.form, 0)->setFocus();
         QTest::keyClick(TurnBox(w.form, 0), Qt::Key_Down); // a user's choice
         QCOMPARE(TurnBox(w.form, 0)->currentIndex(), 1);
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
         w.prompts.answers << true;
         w.prompts.fileNames << Path(QStringLiteral("effects2.led"));
         w.form.close();
@@ -567,31 +568,31 @@ private slots:
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
-        w.set().Modified = false;
+        w.document().setModified(false);
         QComboBox *box = CloseBox(w.form, 0);
         box->showPopup();
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), Qt::Key_Return);
         QTRY_VERIFY(!box->view()->isVisible());
         QCOMPARE(box->currentIndex(), 0);
-        QVERIFY(!w.set().Modified);
+        QVERIFY(!w.modified());
 
         box->showPopup();
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), Qt::Key_Down);
         QTest::keyClick(box->view(), Qt::Key_Return);
         QCOMPARE(box->currentIndex(), 1);
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
     }
 
     void effectChangesInLaterRowsCountAsChanges()
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
-        w.set().Modified = false;
+        w.document().setModified(false);
         OpenBox(w.form, 1)->setFocus();
         QTest::keyClick(OpenBox(w.form, 1), Qt::Key_Down);
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
     }
 
     void clearResetsTheSet()
@@ -600,24 +601,24 @@ private slots:
         w.form.SetCnMode();
         w.edit(0)->setText(QStringLiteral("one"));
         w.edit(1)->setText(QStringLiteral("two"));
-        w.set().RowBitmaps[0].fill(0x7F);
-        w.set().RowBitmaps[5].fill(0x01);
+        w.fillDots(0, 0x7F);
+        w.fillDots(5, 0x01);
         w.form.BtnStartClick();
         w.form.DisplayTimerTimer();
-        w.set().Modified = false;
+        w.document().setModified(false);
 
         Button(w.form, "BtnClear")->click();
         QVERIFY(!DisplayTimer(w.form)->isActive());
         QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
         for (int r = 0; r < kRowCount; ++r) {
-            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
             QCOMPARE(w.edit(r)->text(), QString());
             QCOMPARE(w.rowEnabled(r), r == 0);
         }
-        QCOMPARE(w.set().Mode, InputMode::Cn); // the mode stays
-        QCOMPARE(w.set().RowsInUse, 0);
+        QCOMPARE(w.message().Mode, InputMode::Cn); // the mode stays
+        QCOMPARE(w.message().RowsInUse, 0);
         QCOMPARE(w.form.currentRow(), 0);
-        QVERIFY(w.set().Modified);
+        QVERIFY(w.modified());
         QVERIFY(w.edit(0)->hasFocus());
         QCOMPARE(w.edit(0)->cursorPosition(), 0);
     }
@@ -653,7 +654,7 @@ private slots:
         if (answer) // saved in the mode it was written in
             QVERIFY(ReadAll(Path(QStringLiteral("switch.led"))).startsWith("Row:01Eng:1"));
         QFile::remove(Path(QStringLiteral("switch.led")));
-        QCOMPARE(w.set().Mode, InputMode::Cn);
+        QCOMPARE(w.message().Mode, InputMode::Cn);
         QCOMPARE(w.edit(0)->text(), QString());
         QCOMPARE(w.form.currentRow(), 0);
     }

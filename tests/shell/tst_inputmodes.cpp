@@ -82,7 +82,7 @@ private slots:
                  mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
                                         : QStringLiteral("从两边到中间开    "));
         QCOMPARE(Control<QFrame>(w.form, "EngPanel")->isVisible(), mode == InputMode::Eng);
-        QCOMPARE(w.set().Mode, mode);
+        QCOMPARE(w.message().Mode, mode);
     }
 
     // Rows that held text, other choices and were enabled all come back
@@ -121,16 +121,16 @@ private slots:
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
-        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
-        w.set().RowBitmaps[1].fill(0x11); // a picture in a row without text
-        w.set().Modified = false;
-        w.set().RowsInUse = 0;
+        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
+        w.fillDots(1, 0x11); // a picture in a row without text
+        w.document().setModified(false);
+        w.setRowsInUse(0);
 
         w.form.SetEngMode();
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[0]));
-        QCOMPARE(w.set().RowBitmaps[1][0], 0x11);
-        QVERIFY(w.set().Modified);
-        QCOMPARE(w.set().RowsInUse, 1);
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QCOMPARE(w.message().RowBitmaps[1][0], 0x11);
+        QVERIFY(w.modified());
+        QCOMPARE(w.message().RowsInUse, 1);
     }
 
     void typingStopsAtTheModesLength_data()

@@ -184,11 +184,10 @@ private slots:
         // What is on screen is what the canvas holds.
         QCOMPARE(canvas->grab().toImage().pixelColor(80, 80), QColor(128, 128, 128));
 
-        const MessageSet &set = w.set();
         QCOMPARE(w.form.currentRow(), 0);
-        QCOMPARE(set.RowsInUse, 0);
-        QVERIFY(!set.Modified);
-        QCOMPARE(set.Mode, InputMode::Eng);
+        QCOMPARE(w.message().RowsInUse, 0);
+        QVERIFY(!w.modified());
+        QCOMPARE(w.message().Mode, InputMode::Eng);
     }
 
     void modeSwitchButtonsNeverShow()

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(w.edit(0)->text(), result);
         QCOMPARE(w.edit(0)->cursorPosition(), caret + 1);
         QVERIFY(w.edit(0)->hasFocus());
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered(result.toLatin1()));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered(result.toLatin1()));
     }
 
     void ampersandButtonInsertsOneAmpersand()
@@ -81,7 +81,7 @@ private slots:
         WindowFixture w;
         EngButton(w.form, 1)->click();
         QCOMPARE(ToRowText(w.edit(0)->text()), QByteArray("\x12"));
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("\x12"));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered("\x12"));
     }
 
     void selectionStaysAndTheCharacterGoesInFront()
@@ -129,7 +129,7 @@ private slots:
     {
         WindowFixture w;
         w.form.SetCnMode();
-        w.set().RowBitmaps[0].fill(0x33);
+        w.fillDots(0, 0x33);
         w.edit(0)->setText(QString(29, QLatin1Char('a')));
         w.edit(0)->setCursorPosition(29);
         CnButton(w.form, 14)->click(); // code 17, two units wide
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(w.edit(0)->text().size(), 29);
         CnKey(w, 'z')->click();
         QCOMPARE(w.edit(0)->text(), QString(29, QLatin1Char('a')) + QLatin1Char('z'));
-        QCOMPARE(w.set().RowBitmaps[0][0], 0x33); // Cn mode renders nothing
+        QCOMPARE(w.message().RowBitmaps[0][0], 0x33); // Cn mode renders nothing
     }
 
     void cnPictogramFitsARowOfWidth28()

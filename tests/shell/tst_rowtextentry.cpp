@@ -1,10 +1,14 @@
+#include "support/messagefixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "windowfixture.h"
 
+#include "files/ledfile.h"
 #include "model/fixedtexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,12 +29,12 @@ private slots:
         WindowFixture w;
         QTest::keyClicks(w.edit(0), QStringLiteral("A"));
         QCOMPARE(w.form.currentRow(), 0);
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered("A"));
-        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[0]));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered("A"));
+        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(2));
-        QCOMPARE(w.set().RowsInUse, 1);
-        QVERIFY(w.set().Modified);
+        QCOMPARE(w.message().RowsInUse, 1);
+        QVERIFY(w.modified());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -42,8 +46,8 @@ private slots:
         w.edit(0)->setFocus();
         QTest::keySequence(w.edit(0), QKeySequence::Paste);
         QCOMPARE(w.edit(0)->text(), pasted.left(20));
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered(pasted.left(20).toLatin1()));
-        QVERIFY(w.set().RowBitmaps[0][0] == 0 && w.set().RowBitmaps[0][119] != 0);
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered(pasted.left(20).toLatin1()));
+        QVERIFY(w.message().RowBitmaps[0][0] == 0 && w.message().RowBitmaps[0][119] != 0);
     }
 
     // A double-byte character passes the character limit of the edit but
@@ -55,9 +59,9 @@ private slots:
         w.edit(0)->setText(text);
         QCOMPARE(w.edit(0)->text(), text);
         QCOMPARE(w.prompts.messages(), QStringList{kRefusedCharacterMessage});
-        QCOMPARE(w.set().RowBitmaps[0], w.rendered(ToRowText(text)));
+        QCOMPARE(w.message().RowBitmaps[0], w.rendered(ToRowText(text)));
         for (int r = 1; r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.set().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
     }
 
     void refusedByteIsReportedAndRenderedBlank()
@@ -70,7 +74,7 @@ private slots:
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
         // Byte 5 has no glyph: "A" moves five columns right of where "AB"
         // would put it and a blank column stands between the two letters.
-        const RowBitmap row = w.set().RowBitmaps[0];
+        const RowBitmap row = w.message().RowBitmaps[0];
         QCOMPARE(row, w.rendered(QByteArray("A\x05" "B")));
         const RowBitmap ab = w.rendered("AB");
         for (int c = 0; c < 5; ++c)
@@ -95,13 +99,13 @@ private slots:
         QFETCH(QString, kept);
         WindowFixture w;
         w.form.SetCnMode();
-        w.set().RowBitmaps[0].fill(0x22); // Cn mode never renders on a change
+        w.fillDots(0, 0x22); // Cn mode never renders on a change
         w.edit(0)->setText(text);
         QCOMPARE(w.edit(0)->text(), kept);
-        QCOMPARE(w.set().RowBitmaps[0][0], 0x22);
+        QCOMPARE(w.message().RowBitmaps[0][0], 0x22);
         QVERIFY(w.prompts.shown.isEmpty());
         QVERIFY(w.rowEnabled(1));
-        QCOMPARE(w.set().RowsInUse, 1);
+        QCOMPARE(w.message().RowsInUse, 1);
     }
 
     void cnRowRefusesEngPictograms()
@@ -120,20 +124,25 @@ private slots:
         for (int r = 0; r < kRowCount; ++r)
             w.edit(r)->setText(QStringLiteral("R"));
         QCOMPARE(w.form.currentRow(), 7);
-        QCOMPARE(w.set().RowsInUse, 8);
-        QVERIFY(!IsEmptyRow(w.set().RowBitmaps[7]));
+        QCOMPARE(w.message().RowsInUse, 8);
+        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[7]));
     }
 
-    void suppressedChangesTouchNothing()
+    // Texts the program puts into the rows (a file's) are no edits: the
+    // row-text handler hears nothing of them, so nothing renders, no row
+    // becomes current and nothing counts as changed.
+    void programsOwnRowTextsAreNoEdits()
     {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("third.led"));
+        QVERIFY(WriteAll(path, FormatLedFile(MessageOf(InputMode::Eng, {{"", {}}, {"", {}}, {"ABC", {}}}))));
         WindowFixture w;
-        w.form.SuppressRowChange = true;
-        w.edit(2)->setText(QStringLiteral("ABC"));
-        QCOMPARE(w.form.CurrentRow, 0);
-        QCOMPARE(w.set().RowsInUse, 0);
-        QVERIFY(!w.set().Modified);
-        QVERIFY(IsEmptyRow(w.set().RowBitmaps[2]));
-        QVERIFY(!w.rowEnabled(3));
+        QVERIFY(w.form.ReadLedFile(path));
+        QCOMPARE(w.edit(2)->text(), QStringLiteral("ABC"));
+        QCOMPARE(w.form.currentRow(), 0);
+        QVERIFY(!w.modified());
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[2]));
+        QVERIFY(w.prompts.messages().isEmpty());
     }
 
     // A click makes the row current and counts it and the next row as in
@@ -144,15 +153,15 @@ private slots:
         WindowFixture w;
         for (int r = 0; r < 5; ++r)
             w.edit(r)->setText(QStringLiteral("X"));
-        QCOMPARE(w.set().RowsInUse, 5);
+        QCOMPARE(w.message().RowsInUse, 5);
 
         QTest::mouseClick(w.edit(5), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 5);
-        QCOMPARE(w.set().RowsInUse, 7);
+        QCOMPARE(w.message().RowsInUse, 7);
 
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 0);
-        QCOMPARE(w.set().RowsInUse, 7);
+        QCOMPARE(w.message().RowsInUse, 7);
     }
 
     // Only a left click on a row that is open for input chooses it: a
@@ -176,7 +185,7 @@ private slots:
         QVERIFY(!w.rowEnabled(4));
         QTest::mouseClick(w.edit(row), button);
         QCOMPARE(w.form.currentRow(), 0);
-        QCOMPARE(w.set().RowsInUse, 1);
+        QCOMPARE(w.message().RowsInUse, 1);
         EngButton(w.form, 21)->click(); // '*' goes into row 1, not the clicked row
         QCOMPARE(w.edit(0)->text(), QStringLiteral("X*"));
         QCOMPARE(w.edit(row)->text(), QString());
@@ -186,17 +195,17 @@ private slots:
     void renderRowReplacesOnlyTheCurrentRow()
     {
         WindowFixture w;
-        for (RowBitmap &row : w.set().RowBitmaps)
-            row.fill(0x55);
+        for (int r = 0; r < kRowCount; ++r)
+            w.fillDots(r, 0x55);
         // Only the window sets its current row: row 4 becomes it as it
         // would for a user, opened and clicked into.
         w.form.Row(3).setEnabled(true);
         QTest::mouseClick(w.edit(3), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 3);
         w.form.RenderRow(QByteArray("A"));
-        QCOMPARE(w.set().RowBitmaps[3], w.rendered("A"));
+        QCOMPARE(w.message().RowBitmaps[3], w.rendered("A"));
         for (int r : {0, 1, 2, 4, 5, 6, 7})
-            QCOMPARE(w.set().RowBitmaps[r][0], 0x55);
+            QCOMPARE(w.message().RowBitmaps[r][0], 0x55);
     }
 
     void clickIntoTheLastRowCountsEightRows()
@@ -206,7 +215,7 @@ private slots:
             w.edit(r)->setText(QStringLiteral("X"));
         QTest::mouseClick(w.edit(7), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 7);
-        QCOMPARE(w.set().RowsInUse, 8);
+        QCOMPARE(w.message().RowsInUse, 8);
     }
 };
 

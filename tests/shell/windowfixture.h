@@ -5,6 +5,7 @@
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
+#include "shell/messagedocument.h"
 #include "shell/windowcontrols.h"
 #include "support/scriptedprompts.h"
 
@@ -29,7 +30,34 @@ struct WindowFixture
         exposed = QTest::qWaitForWindowExposed(&form);
     }
 
-    MessageSet &set() { return form.messageSet(); }
+    const Message &message() const { return form.message(); }
+    MessageDocument &document() { return form.document(); }
+    bool modified() const { return form.document().isModified(); }
+
+    // Dots put into a row as a picture would put them.
+    void fillDots(int row, quint8 value)
+    {
+        RowBitmap dots{};
+        dots.fill(value);
+        document().setRowDots(row, dots);
+    }
+    // One column of a row's dots changed, as a picture would change it.
+    void setDot(int row, int column, quint8 value)
+    {
+        RowBitmap dots = message().RowBitmaps[row];
+        dots[column] = value;
+        document().setRowDots(row, dots);
+    }
+    // The rows in use as a file would leave them; the rest of the message
+    // and its changed mark as they are.
+    void setRowsInUse(int count)
+    {
+        Message changed = message();
+        changed.RowsInUse = count;
+        const bool wasModified = modified();
+        document().load(changed, true);
+        document().setModified(wasModified);
+    }
     QLineEdit *edit(int row) { return RowEdit(form, row); }
 
     bool rowEnabled(int row) const

@@ -14,6 +14,7 @@
 #include "model/fixedtexts.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
+#include "shell/messagedocument.h"
 #include "shell/qtuserprompts.h"
 #include "shell/windowcontrols.h"
 
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
         // Row 1 as text, then a smile drawn by hand around 6 o'clock, as
         // clicks on the grid would draw it.
         RowEdit(window, 0)->setText(QStringLiteral("HI"));
-        editor.LoadRow(window.messageSet().RowBitmaps[0]);
+        editor.LoadRow(window.message().RowBitmaps[0]);
         for (const QPoint at : {QPoint(262, 402), QPoint(244, 478), QPoint(450, 242), QPoint(113, 254)})
             editor.MainImageMouseDown(at.x(), at.y());
         editor.MainImageMouseUp();
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(800, &app, [&] {
         const QPixmap shot = shown->screen()->grabWindow(shown->winId());
         status = shot.save(out) ? 0 : 1;
-        window.messageSet().Modified = false; // leave without the save question
+        window.document().setModified(false); // leave without the save question
         QApplication::quit();
     });
     VortigramApplication::exec();
