@@ -7,28 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-bool Same(const LedFileContent &a, const LedFileContent &b)
-{
-    if (a.mode != b.mode || a.bitmaps != b.bitmaps || a.rows.size() != b.rows.size())
-        return false;
-    for (qsizetype i = 0; i < a.rows.size(); ++i) {
-        if (a.rows[i].text != b.rows[i].text || a.rows[i].effects != b.rows[i].effects)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const LedReadResult read = ParseLedFile(bytes);
     if (read.ok) {
         const LedReadResult again = ParseLedFile(FormatLedFile(read.content));
-        if (!again.ok || !Same(read.content, again.content))
+        if (!again.ok || read.content != again.content)
             std::abort();
     }
     return 0;
