@@ -317,6 +317,23 @@ private slots:
         QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
     }
 
+    // Bytes that are no GBK character cannot be shown in an edit as they
+    // are; saving a row nobody changed still writes them back unchanged.
+    void openAndSaveKeepsBytesNoEditCanShow()
+    {
+        Message content = MessageOf(InputMode::Cn, {{"\xff\xfe ok \x81\x20", RowEffects::FromItems(1, 2, 1)}});
+        content.RowBitmaps[0].fill(0x08);
+        const QString path = LedFixture(QStringLiteral("raw.led"), content);
+        QVERIFY(!path.isEmpty());
+        WindowFixture w;
+        const QString again = Path(QStringLiteral("raw2.led"));
+        w.prompts.fileNames << path << again;
+        w.form.BtnOpenClick();
+        w.form.BtnSaveClick();
+        QVERIFY(w.prompts.messages().isEmpty());
+        QCOMPARE(ReadAll(again), ReadAll(path));
+    }
+
     // A file may hold a row longer than its mode allows: opening keeps it
     // whole (saving again loses nothing), the first change cuts it.
     void overlongTextFromAFileIsKeptUntilChanged()
