@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,124 @@ struct Cluster
     QList<const FontGlyph *> marks;
 };
 
+// The bidirectional classes of Unicode as far as the font's characters
+// have them: it has no Arabic (whose letters and digits would count as R
+// and EN here) and none of the controls that embed or isolate.
+enum class Bidi : quint8 { L, R, EN, ES, ET, CS, NSM, Neutral };
+
+Bidi BidiClass(char32_t code)
+{
+    switch (QChar::direction(code)) {
+    case QChar::DirL:
+        return Bidi::L;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Bidi::R;
+    case QChar::DirEN:
+    case QChar::DirAN:
+        return Bidi::EN;
+    case QChar::DirES:
+        return Bidi::ES;
+    case QChar::DirET:
+        return Bidi::ET;
+    case QChar::DirCS:
+        return Bidi::CS;
+    // The soft hyphen is drawn, so it goes with its neighbour as a mark does.
+    case QChar::DirNSM:
+    case QChar::DirBN:
+        return Bidi::NSM;
+    default:
+        return Bidi::Neutral;
+    }
+}
+
+// The span [begin, end) of equal values of types from begin on.
+qsizetype RunEnd(const std::vector<Bidi> &types, qsizetype begin)
+{
+    qsizetype end = begin;
+    while (end < qsizetype(types.size()) && types[size_t(end)] == types[size_t(begin)])
+        ++end;
+    return end;
+}
+
+// Hebrew reads right to left within the fan's left-to-right row. This is
+// Unicode's bidirectional algorithm (UAX #9) for a left-to-right paragraph
+// with nothing embedded: the weak types resolved (W1, W4 to W7), then the
+// neutrals (N1, N2), the levels (I1), the runs turned round from the
+// highest level down (L2) and brackets mirrored where they read right to
+// left (L4). Left out is the pairing of brackets (N0), which only decides
+// the side of a bracket standing between the two directions.
+void ReorderForDisplay(QList<Cluster> &clusters)
+{
+    const qsizetype count = clusters.size();
+    std::vector<Bidi> types;
+    types.reserve(size_t(count));
+    for (const Cluster &cluster : clusters)
+        types.push_back(BidiClass(cluster.base->code));
+    auto type = [&types](qsizetype i) -> Bidi & { return types[size_t(i)]; };
+
+    for (qsizetype i = 0; i < count; ++i) { // W1
+        if (type(i) == Bidi::NSM)
+            type(i) = i > 0 ? type(i - 1) : Bidi::L;
+    }
+    for (qsizetype i = 1; i + 1 < count; ++i) { // W4
+        if ((type(i) == Bidi::ES || type(i) == Bidi::CS) && type(i - 1) == Bidi::EN && type(i + 1) == Bidi::EN)
+            type(i) = Bidi::EN;
+    }
+    for (qsizetype i = 0; i < count;) { // W5
+        const qsizetype end = RunEnd(types, i);
+        if (type(i) == Bidi::ET && ((i > 0 && type(i - 1) == Bidi::EN) || (end < count && type(end) == Bidi::EN)))
+            std::fill(types.begin() + i, types.begin() + end, Bidi::EN);
+        i = end;
+    }
+    Bidi strong = Bidi::L;
+    for (qsizetype i = 0; i < count; ++i) { // W6, W7
+        if (type(i) == Bidi::ES || type(i) == Bidi::ET || type(i) == Bidi::CS)
+            type(i) = Bidi::Neutral;
+        else if (type(i) == Bidi::L || type(i) == Bidi::R)
+            strong = type(i);
+        else if (type(i) == Bidi::EN && strong == Bidi::L)
+            type(i) = Bidi::L;
+    }
+    // Numbers count as right to left beside neutrals; both ends of the text as left to right.
+    auto direction = [&](qsizetype i) {
+        return i < 0 || i >= count || type(i) == Bidi::L ? Bidi::L : Bidi::R;
+    };
+    for (qsizetype i = 0; i < count;) { // N1, N2
+        const qsizetype end = RunEnd(types, i);
+        if (type(i) == Bidi::Neutral) {
+            const Bidi before = direction(i - 1);
+            std::fill(types.begin() + i, types.begin() + end, before == direction(end) ? before : Bidi::L);
+        }
+        i = end;
+    }
+
+    std::vector<int> levels;
+    levels.reserve(size_t(count));
+    for (Bidi t : types) // I1
+        levels.push_back(t == Bidi::L ? 0 : t == Bidi::R ? 1 : 2);
+    for (qsizetype i = 0; i < count; ++i) { // L4
+        if (levels[size_t(i)] % 2 == 0 || !QChar::hasMirrored(clusters[i].base->code))
+            continue;
+        if (const FontGlyph *mirrored = FindGlyph(QChar::mirroredChar(clusters[i].base->code)))
+            clusters[i].base = mirrored;
+    }
+    for (int level = 2; level >= 1; --level) { // L2
+        for (qsizetype i = 0; i < count;) {
+            if (levels[size_t(i)] < level) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < count && levels[size_t(end)] >= level)
+                ++end;
+            std::reverse(clusters.begin() + i, clusters.begin() + end);
+            std::reverse(levels.begin() + i, levels.begin() + end);
+            i = end;
+        }
+    }
+}
+
 void DrawGlyph(QImage &picture, int left, const FontGlyph &glyph, int width)
 {
     for (int y = 0; y < kCellHeight; ++y) {
@@ -124,6 +243,7 @@ TextPicture RenderTextPicture(const QString &text)
         return {false, {}, QStringLiteral("no dots for: ") + names.join(QStringLiteral(", "))};
     }
 
+    ReorderForDisplay(clusters);
     int width = 0;
     for (const Cluster &cluster : clusters)
         width += cluster.base->advance;

@@ -21,6 +21,11 @@ struct TextPicture
 // cells blank; nothing is added between them, nor trimmed after the last,
 // so the picture is exactly as wide as the advances add up to.
 //
+// Characters stand in display order for a row read left to right, by
+// Unicode's bidirectional algorithm: a run of Hebrew reads right to left,
+// its first letter rightmost, digits within it still left to right, and
+// brackets within it mirrored.
+//
 // The text is composed first (Unicode NFC), so that a letter followed by a
 // combining accent uses the font's own accented letter where there is one.
 // A combining mark left over is drawn over the character before it and adds

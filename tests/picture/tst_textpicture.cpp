@@ -115,20 +115,58 @@ private slots:
         QCOMPARE(result.picture.height(), 7);
     }
 
-    // No space is added between characters beyond what their cells hold.
-    void sideBySide_data()
+    // The characters of shown, each drawn on its own, side by side: no
+    // space is added between cells, and right-to-left runs are in the
+    // display order the fribidi command gives for a left-to-right paragraph.
+    void layout_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("Latin, Cyrillic, Greek, Latin-1") << QStringLiteral("AЖλé");
-        QTest::newRow("a descender and a full-width letter") << QStringLiteral("gЖő");
-        QTest::newRow("a blank between") << QStringLiteral("Ω Я");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Latin, Cyrillic, Greek, Latin-1") << QStringLiteral("AЖλé") << QStringLiteral("AЖλé");
+        QTest::newRow("a descender and full-width letters") << QStringLiteral("gЖő") << QStringLiteral("gЖő");
+        QTest::newRow("a blank between") << QStringLiteral("Ω Я") << QStringLiteral("Ω Я");
+        QTest::newRow("a Hebrew word") << QStringLiteral("שלום") << QStringLiteral("םולש");
+        QTest::newRow("Latin, then Hebrew") << QStringLiteral("abc שלום") << QStringLiteral("abc םולש");
+        QTest::newRow("Hebrew, then Latin") << QStringLiteral("שלום abc") << QStringLiteral("םולש abc");
+        QTest::newRow("punctuation between Hebrew words and after them")
+            << QStringLiteral("שלום, עולם!") << QStringLiteral("םלוע ,םולש!");
+        QTest::newRow("a number among Hebrew reads left to right")
+            << QStringLiteral("עם 123 אנשים") << QStringLiteral("םישנא 123 םע");
+        QTest::newRow("two numbers among Hebrew") << QStringLiteral("א 1 2 ב") << QStringLiteral("ב 2 1 א");
+        QTest::newRow("a number's point and sign stay with it")
+            << QStringLiteral("א 1.5% ב") << QStringLiteral("ב 1.5% א");
+        QTest::newRow("a number between Hebrew and Latin")
+            << QStringLiteral("ב 12 a") << QStringLiteral("12 ב a");
+        QTest::newRow("a number after Latin goes with it")
+            << QStringLiteral("a 12 ב") << QStringLiteral("a 12 ב");
+        QTest::newRow("Latin and a number as typed") << QStringLiteral("abc 12 def") << QStringLiteral("abc 12 def");
+        QTest::newRow("brackets among Hebrew are mirrored") << QStringLiteral("א(ב)ג") << QStringLiteral("ג(ב)א");
+        QTest::newRow("brackets between the directions")
+            << QStringLiteral("א <ב> c") << QStringLiteral("ב> א> c");
+        QTest::newRow("brackets round Hebrew at the start stay as typed")
+            << QStringLiteral("(שלום)") << QStringLiteral("(םולש)");
+        QTest::newRow("a mark stays over its Hebrew letter")
+            << QStringLiteral("א\u0301ב") << QStringLiteral("בא\u0301");
+        QTest::newRow("a soft hyphen within Hebrew")
+            << QStringLiteral("א\u00ADב x") << QStringLiteral("ב\u00ADא x");
+        QTest::newRow("a soft hyphen goes with the Hebrew before it")
+            << QStringLiteral("א\u00ADb") << QStringLiteral("\u00ADאb");
     }
-    void sideBySide()
+    void layout()
     {
         QFETCH(QString, text);
+        QFETCH(QString, shown);
+        // A character with the marks after it makes one cell.
+        QStringList cells;
+        for (QChar ch : shown) {
+            if (ch.isMark() && !cells.isEmpty())
+                cells.last() += ch;
+            else
+                cells << QString(ch);
+        }
         QStringList expected(7);
-        for (QChar ch : text) {
-            const TextPicture one = RenderTextPicture(QString(ch));
+        for (const QString &cell : cells) {
+            const TextPicture one = RenderTextPicture(cell);
             QVERIFY2(one.ok, qPrintable(one.error));
             const QStringList art = Art(one.picture);
             for (int y = 0; y < 7; ++y)
