@@ -61,8 +61,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORTIGRAM_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VORTIGRAM_HOMEPAGE})
 # The libraries the binaries link, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Cn-mode captions are drawn with a CJK font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
+# The Cn-mode captions are drawn with a CJK font. Pictures in SVG, WebP,
+# TIFF and the like are read by Qt plugins that nothing links.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, libqt6svg6, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/../packaging/debian/postinst
     ${CMAKE_CURRENT_LIST_DIR}/../packaging/debian/postrm)

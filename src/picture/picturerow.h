@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/rowbitmap.h"
+
+class QImage;
+
+// How a picture is laid on the fan.
+enum class PictureMap {
+    // The band of seven dots that text is set in, across the top of the
+    // disc: a picture column is a row column, left to right as text reads,
+    // and a picture row an LED, its top row the outermost LED, which
+    // carries the top of a character.
+    Band,
+    // The whole disc as it is seen spinning: the picture stands upright over
+    // the fan, and each LED shows the part of the picture under it.
+    Disc,
+};
+
+struct PictureOptions
+{
+    PictureMap map = PictureMap::Band;
+    // A pixel is dark, and its dot lit, when 0.299 R + 0.587 G + 0.114 B is
+    // below this. 0 to 255; a value beyond counts as the nearest of the two.
+    int threshold = 128;
+    // Light pixels lit and dark ones not: over the picture, exactly the dots
+    // that would otherwise stay dark.
+    bool invert = false;
+    // Floyd–Steinberg error diffusion over the dots, so that a photograph's
+    // greys become a share of lit dots instead of a hard cut at the
+    // threshold.
+    bool dither = false;
+};
+
+// One picture (one frame) as a row's dots, in stored order, as RasteriseText
+// gives a text's.
+//
+// Band: a picture 7 pixels high is taken pixel for pixel; a taller one is
+// scaled smoothly to 7 pixels high, its aspect kept; then one wider than
+// 120 pixels is scaled to 120 wide. One less than 7 pixels high is taken as
+// it is, centred in the band. A picture narrower than 120 is centred as the
+// rasteriser centres text: it starts at column (120 - width) / 2, rounded
+// down. So a picture of text drawn as the rasteriser lays it out (six
+// columns a character: a blank one, then the glyph's five) gives the very
+// dots RasteriseText gives for that text.
+//
+// Disc: the picture is fitted, aspect kept and centred, into the square
+// around the outer ring of the preview's fan, and each LED is lit when the
+// picture under its cell (the preview's SectorGrid cell, on a grid four
+// times the preview's size) is dark on average. A picture drawn square, a
+// logo say, stands upright and undistorted on the spinning fan, as DrawFan
+// shows the row.
+//
+// A pixel with alpha below 128 counts as light. Where there is no picture
+// nothing is lit, inverted or not: the band's columns beside a narrow
+// picture, and on the disc a cell that lies mostly beside a picture that is
+// not square. Dithering runs over the picture's dots: along the band's
+// rows, top row first; on the disc along each ring, the outermost first, in
+// display order, the error going on to the next column of the ring and to
+// the neighbouring cells of the next ring in. A null picture lights
+// nothing.
+RowBitmap PictureToRow(const QImage &picture, const PictureOptions &options = {});

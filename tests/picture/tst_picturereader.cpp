@@ -1,0 +1,327 @@
+#include "picture/picturereader.h"
+#include "picture/picturerow.h"
+#include "support/testfiles.h"
+#include "support/testpictures.h"
+#include "support/testregistry.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// 40 x 20, the left half black and the right half white.
+QImage HalfDark()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(0, 0, 20, 20, Qt::black);
+    return picture;
+}
+
+QByteArray Encoded(const QImage &picture, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+// The same picture as an SVG document, with some text besides, which is
+// drawn with Qt's fonts.
+QByteArray HalfDarkSvg(QSize declared = {40, 20})
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 40 20\">\n"
+                          "  <rect x=\"0\" y=\"0\" width=\"40\" height=\"20\" fill=\"white\"/>\n"
+                          "  <rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"black\"/>\n"
+                          "  <text x=\"2\" y=\"12\" font-size=\"6\" fill=\"white\">Hi</text>\n"
+                          "</svg>\n")
+        .arg(declared.width())
+        .arg(declared.height())
+        .toUtf8();
+}
+
+bool HalfDarkLooksRight(const QImage &frame)
+{
+    return frame.size() == QSize(40, 20) && qGray(frame.pixel(15, 18)) < 60 && qGray(frame.pixel(35, 10)) > 200;
+}
+
+// Frame i of an animation: a dark bar at columns 10 i to 10 i + 9.
+QImage BarFrame(int i, int frames)
+{
+    QImage frame(10 * frames, 10, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter(&frame).fillRect(10 * i, 0, 10, 10, Qt::black);
+    return frame;
+}
+
+QByteArray BarAnimation(int frames)
+{
+    QList<QImage> pictures;
+    for (int i = 0; i < frames; ++i)
+        pictures.append(BarFrame(i, frames));
+    return TwoColourGif(pictures);
+}
+
+// A PNG of noise, so that its pixel data is long enough to cut short.
+QByteArray NoisePng(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xFF000000u);
+    }
+    return Encoded(picture, "png");
+}
+
+// A GIF whose screen claims 65535 x 65535, with one tiny image in it.
+QByteArray ClaimingGif()
+{
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QByteArray bytes = TwoColourGif({tiny});
+    bytes[6] = bytes[7] = bytes[8] = bytes[9] = '\xff';
+    return bytes;
+}
+
+} // namespace
+
+class PictureReaderTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Whatever reaches standard error while a picture is read is a fault:
+    // Qt's readers' warnings belong in the error, if anywhere.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    // The formats of Qt itself and of its image format plugins, from a file
+    // and from bytes, by content even under a name that says otherwise.
+    void stillPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << Encoded(HalfDark(), "png") << "picture.png";
+        QTest::newRow("BMP") << Encoded(HalfDark(), "bmp") << "picture.bmp";
+        QTest::newRow("JPEG") << Encoded(HalfDark(), "jpeg", 90) << "picture.jpg";
+        QTest::newRow("WebP (plugin)") << Encoded(HalfDark(), "webp", 90) << "picture.webp";
+        QTest::newRow("TIFF (plugin)") << Encoded(HalfDark(), "tiff") << "picture.tiff";
+        QTest::newRow("SVG with text (Qt SVG)") << HalfDarkSvg() << "picture.svg";
+        QTest::newRow("PNG named as text") << Encoded(HalfDark(), "png") << "picture.txt";
+        QTest::newRow("PNG without extension") << Encoded(HalfDark(), "png") << "picture";
+    }
+    void stillPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = Path(name);
+        QVERIFY(WriteAll(path, bytes));
+        for (const PictureFrames &read : {ReadPictureBytes(bytes, name, 8), ReadPictureFrames(path, 8)}) {
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(read.error, QString());
+            QCOMPARE(read.frames.size(), 1);
+            QVERIFY(HalfDarkLooksRight(read.frames.first()));
+        }
+    }
+
+    // An animation gives its frames in order, as many as asked for; at
+    // least one is always read.
+    void animatedGif_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("maxFrames");
+        QTest::addColumn<int>("read");
+        QTest::newRow("three frames") << 3 << 8 << 3;
+        QTest::newRow("three frames, exactly three asked") << 3 << 3 << 3;
+        QTest::newRow("three frames, two asked") << 3 << 2 << 2;
+        QTest::newRow("three frames, one asked") << 3 << 1 << 1;
+        QTest::newRow("none asked: still one") << 3 << 0 << 1;
+        QTest::newRow("a GIF of one frame") << 1 << 8 << 1;
+        QTest::newRow("twelve frames, eight asked") << 12 << 8 << 8;
+    }
+    void animatedGif()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, maxFrames);
+        QFETCH(int, read);
+        const QByteArray gif = BarAnimation(frames);
+        QVERIFY(!gif.isEmpty());
+        const PictureFrames result = ReadPictureBytes(gif, QStringLiteral("bars.gif"), maxFrames);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.frames.size(), read);
+        for (int i = 0; i < read; ++i) {
+            const QImage &frame = result.frames[i];
+            QCOMPARE(frame.size(), QSize(10 * frames, 10));
+            for (int bar = 0; bar < frames; ++bar)
+                QCOMPARE(qGray(frame.pixel(10 * bar + 5, 5)) < 128, bar == i);
+        }
+    }
+
+    // A vector picture that claims a huge size is drawn scaled down within
+    // the limit, its aspect kept, rather than refused; so is a JPEG, which
+    // its reader decodes straight to the smaller size.
+    void largePicturesReadScaledDown_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("claimed");
+        QTest::newRow("SVG of 100000 x 50000") << HalfDarkSvg({100000, 50000}) << "huge.svg" << QSize(100000, 50000);
+        QImage photo(4400, 4000, QImage::Format_Grayscale8);
+        photo.fill(255);
+        QPainter(&photo).fillRect(0, 0, 2200, 4000, Qt::black);
+        QTest::newRow("JPEG of 4400 x 4000") << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000);
+    }
+    void largePicturesReadScaledDown()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QSize, claimed);
+        QVERIFY(qint64(claimed.width()) * claimed.height() > kLargestPicturePixels);
+        const PictureFrames read = ReadPictureBytes(bytes, name, 1);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        const QImage &frame = read.frames.first();
+        QVERIFY(qint64(frame.width()) * frame.height() <= kLargestPicturePixels);
+        // SVG draws at the limit; JPEG decodes by eighths, 7/8 here.
+        QVERIFY(qint64(frame.width()) * frame.height() > kLargestPicturePixels * 3 / 4);
+        QVERIFY(std::abs(double(frame.width()) / frame.height() - double(claimed.width()) / claimed.height()) < 0.01);
+        QVERIFY(qGray(frame.pixel(frame.width() / 8, frame.height() / 2)) < 60);
+        QVERIFY(qGray(frame.pixel(frame.width() * 7 / 8, frame.height() / 2)) > 200);
+    }
+
+    // Anything else gives one line naming the file, no frames, no crash
+    // and no wait.
+    void badPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        const QByteArray png = NoisePng({64, 64});
+        QVERIFY(png.size() > 8000);
+        QTest::newRow("text") << QByteArray("just some words, no picture\n") << "logo.png"
+                              << "logo.png: not a picture Qt can read (";
+        QTest::newRow("empty") << QByteArray() << "empty.png" << "empty.png: empty file";
+        QTest::newRow("PNG cut in its pixel data") << png.left(png.size() / 2) << "cut.png"
+                                                   << "cut.png: not a picture Qt can read (";
+        QTest::newRow("PNG cut in its header") << png.left(20) << "header.png"
+                                               << "header.png: not a picture Qt can read (";
+        QTest::newRow("PNG claiming 100000 x 100000")
+            << ClaimingPng(100000, 100000) << "claims.png"
+            << "claims.png: the picture is 100000 x 100000 pixels; at most 16777216 pixels (64 MB) are read";
+        QTest::newRow("PNG claiming 2^31 - 1 a side")
+            << ClaimingPng(0x7FFFFFFF, 0x7FFFFFFF) << "absurd.png" << "absurd.png: not a picture Qt can read (";
+        QTest::newRow("GIF claiming 65535 x 65535") << ClaimingGif() << "screen.gif"
+                                                    << "screen.gif: not a picture Qt can read (";
+        QTest::newRow("SVG that is no SVG") << QByteArray("<?xml version=\"1.0\"?>\n<svg><rect") << "broken.svg"
+                                            << "broken.svg: not a picture Qt can read (";
+    }
+    void badPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        const QString path = Path(name);
+        QVERIFY(WriteAll(path, bytes));
+        // From a file, the error names it as it was named.
+        const PictureFrames fromBytes = ReadPictureBytes(bytes, name, 8);
+        const PictureFrames fromFile = ReadPictureFrames(path, 8);
+        for (const auto &[read, named] : {std::pair(fromBytes, name), std::pair(fromFile, path)}) {
+            QVERIFY(!read.ok);
+            QVERIFY(read.frames.isEmpty());
+            QVERIFY2(read.error.startsWith(named + said.mid(name.size())), qPrintable(read.error));
+            QVERIFY2(!read.error.contains(QLatin1Char('\n')), qPrintable(read.error));
+        }
+    }
+
+    // Only a regular file is opened: a FIFO without a writer would hold the
+    // read up for ever.
+    void notFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "missing.png" << "no such file";
+        QTest::newRow("folder") << "folder.png" << "a folder, not a picture";
+        QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
+    }
+    void notFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.png")));
+        if (!QFileInfo::exists(Path(QStringLiteral("fifo.png"))))
+            QCOMPARE(::mkfifo(QFile::encodeName(Path(QStringLiteral("fifo.png"))).constData(), 0600), 0);
+        const PictureFrames read = ReadPictureFrames(Path(name), 1);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.error, Path(name) + QStringLiteral(": ") + said);
+    }
+
+    // The reads lower Qt's allocation limit, the whole program's, only while
+    // they run, and never raise it.
+    void allocationLimitKept_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("largeRead");
+        QTest::newRow("no limit") << 0 << true;
+        QTest::newRow("Qt's own") << 256 << true;
+        QTest::newRow("a lower one stays in force") << 16 << false;
+    }
+    void allocationLimitKept()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, largeRead);
+        const int before = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(limit);
+        // 3000 x 2000 at four bytes a pixel: 24 MB.
+        QImage large(3000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::gray);
+        const PictureFrames read = ReadPictureBytes(Encoded(large, "png"), QStringLiteral("large.png"), 1);
+        const PictureFrames refused = ReadPictureBytes(ClaimingPng(100000, 100000), QStringLiteral("claims.png"), 1);
+        const int after = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(before);
+        QCOMPARE(read.ok, largeRead);
+        QVERIFY(!refused.ok);
+        QCOMPARE(after, limit);
+    }
+
+    // What the reader gives, PictureToRow takes: each frame of an
+    // animation becomes a row of its own.
+    void framesBecomeRows()
+    {
+        const PictureFrames read = ReadPictureBytes(BarAnimation(3), QStringLiteral("bars.gif"), 8);
+        QVERIFY(read.ok);
+        QList<RowBitmap> rows;
+        for (const QImage &frame : read.frames)
+            rows.append(PictureToRow(frame, {}));
+        QCOMPARE(rows.size(), 3);
+        // 30 x 10 becomes 21 x 7 from column 49; bar i covers 7 of it.
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rows[i][49 + 7 * i + 3], quint8(0x7F));
+            for (int other = 0; other < 3; ++other) {
+                if (other != i)
+                    QCOMPARE(rows[i][49 + 7 * other + 3], quint8(0));
+            }
+        }
+    }
+};
+
+VORTIGRAM_TEST_CLASS(PictureReaderTest);
+#include "tst_picturereader.moc"
