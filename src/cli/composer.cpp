@@ -4,7 +4,9 @@
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "model/textrules.h"
+#include "picture/picturereader.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 
 #include <algorithm>
@@ -206,12 +208,78 @@ QString EffectChoiceSummary(EffectList list)
     return items.join(QStringLiteral(", "));
 }
 
+QList<RowSourceValue> ValuesInOrder(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
+{
+    QList<QStringList> values;
+    for (const QCommandLineOption &option : options)
+        values.append(parser.values(option));
+    QList<qsizetype> taken(options.size(), 0);
+    QList<RowSourceValue> ordered;
+    for (const QString &name : parser.optionNames()) {
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            if (options[i].names().contains(name) && taken[i] < values[i].size()) {
+                ordered.append({i, values[i][taken[i]++]});
+                break;
+            }
+        }
+    }
+    return ordered;
+}
+
+std::optional<PictureMap> ParsePictureMap(const QString &word)
+{
+    const QString wanted = word.trimmed().toLower();
+    if (wanted == QLatin1String("band"))
+        return PictureMap::Band;
+    if (wanted == QLatin1String("disc"))
+        return PictureMap::Disc;
+    return std::nullopt;
+}
+
+std::optional<int> ParseThreshold(const QString &word)
+{
+    bool number = false;
+    const int value = word.toInt(&number);
+    return number && value >= 0 && value <= 255 ? std::optional<int>(value) : std::nullopt;
+}
+
+PictureRows ReadPictureRows(const QString &path, int free, const PictureOptions &options)
+{
+    PictureRows result;
+    free = std::max(free, 1);
+    // One frame more than is used tells whether any were left out.
+    const PictureFrames read = ReadPictureFrames(path, free + 1);
+    if (!read.ok) {
+        result.error = read.error;
+        return result;
+    }
+    for (const QImage &frame : read.frames.mid(0, free))
+        result.rows.append({QString(), {}, PictureToRow(frame, options)});
+    if (read.frames.size() > free)
+        result.warning = free == 1
+                             ? QStringLiteral("%1 has more frames than the one row left for it; only its first is used")
+                                   .arg(path)
+                             : QStringLiteral("%1 has more frames than the %2 rows left for it; only its first %2 are used")
+                                   .arg(path)
+                                   .arg(free);
+    result.ok = true;
+    return result;
+}
+
 ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs)
 {
     ComposeOutcome outcome;
     outcome.content.Mode = mode;
     for (qsizetype r = 0; r < rows.size() && r < kRowCount; ++r) {
         const ComposedRow &row = rows[r];
+        if (row.dots) {
+            // A picture's row: its dots as they come, and no text.
+            Message &message = outcome.content;
+            message.Effects[r] = row.effects;
+            message.RowsInUse = static_cast<int>(r + 1);
+            message.RowBitmaps[r] = *row.dots;
+            continue;
+        }
         for (const QString &character : Characters(row.text)) {
             const QString why = Refusal(mode, character);
             if (!why.isEmpty()) {

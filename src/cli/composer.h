@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/message.h"
+#include "picture/picturerow.h"
 
+#include <QCommandLineOption>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 #include <optional>
 
 class GlyphFile;
+class QCommandLineParser;
 
 // How a row's text is written on the command line: as it reads, except
 // that \xNN (two hex digits, 01 to 1b) stands for the pictogram with that
@@ -38,7 +41,43 @@ struct ComposedRow
 {
     QString text; // as an edit would hold it: pictograms at U+F000 + code
     RowEffects effects;
+    // The row's dots when they come from elsewhere than its text (a
+    // picture): the text is then empty and nothing of it is drawn.
+    std::optional<RowBitmap> dots;
 };
+
+// One value of the options that add rows, with the option it was given to
+// (its place in the list asked about).
+struct RowSourceValue
+{
+    qsizetype option = 0;
+    QString value;
+};
+
+// The values of options, in the order the command line gives them:
+// "--row A --picture p.png --row B" gives A, p.png, B. Each option's values
+// keep their order in QCommandLineParser, and optionNames() lists the names
+// as typed, one for each time an option is given; the two together give
+// the order across options.
+QList<RowSourceValue> ValuesInOrder(const QCommandLineParser &parser, const QList<QCommandLineOption> &options);
+
+// --map's word, any case: band or disc.
+std::optional<PictureMap> ParsePictureMap(const QString &word);
+// --threshold's value: a whole number from 0 to 255.
+std::optional<int> ParseThreshold(const QString &word);
+
+struct PictureRows
+{
+    bool ok = false;
+    QList<ComposedRow> rows;
+    QString error;   // the picture cannot be read: one line naming the file
+    QString warning; // an animation with more frames than rows to take them
+};
+
+// The rows of the picture file at path, its dots laid as options say: one
+// for a still picture, one a frame for an animation, at most free of them
+// (at least one).
+PictureRows ReadPictureRows(const QString &path, int free, const PictureOptions &options);
 
 struct ComposeOutcome
 {
@@ -62,5 +101,5 @@ QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs);
 // A message file's content from rows of text. The mode's rules apply as
 // in the window: a character the mode refuses stops everything, a text
 // over the limit is cut as the window cuts it. Each row's dots are its
-// text rasterised, in either mode.
+// text rasterised, in either mode, unless the row brings dots of its own.
 ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs);

@@ -4,14 +4,57 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
 
 #include <unistd.h>
+
+namespace {
+
+QtMessageHandler g_startupPrevious = nullptr;
+
+// What a platform says while it starts (no XDG_RUNTIME_DIR for root, say)
+// is no concern of a command line's user, whose standard error carries the
+// program's own words; only its errors get through.
+void QuietStartup(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        g_startupPrevious(type, context, message);
+}
+
+// The command: the first argument that is no option.
+bool CommandIs(int argc, char *argv[], const char *command)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            return std::strcmp(argv[i], command) == 0;
+    }
+    return false;
+}
+
+// Qt Core only: no display is ever needed, also not for drawing. compose
+// reads pictures, though, and SVG draws its text with the system's fonts,
+// which only a QGuiApplication opens; on the offscreen platform that needs
+// no display either.
+std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char *argv[])
+{
+    if (!CommandIs(argc, argv, "compose"))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_startupPrevious = qInstallMessageHandler(QuietStartup);
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(g_startupPrevious);
+    return app;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     const bool utf8Locale = LocaleUsesUtf8();
-    // Qt Core only: no display is ever needed, also not for drawing.
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vortigram-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORTIGRAM_VERSION));
 

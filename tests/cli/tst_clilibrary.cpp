@@ -6,6 +6,7 @@
 #include "support/testregistry.h"
 
 #include <QBuffer>
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +96,67 @@ private slots:
         QFETCH(int, value);
         const std::optional<int> choice = ParseEffectChoice(static_cast<EffectList>(list), word);
         QCOMPARE(choice.value_or(-1), value);
+    }
+
+    // The values of the options that add rows, in the order given, whichever
+    // name and form each is given in.
+    void valuesInOrder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("ordered"); // option:value, option 0 the rows, 1 the pictures
+        QTest::newRow("rows only") << QStringList{"-r", "A", "--row", "B"} << QStringList{"0:A", "0:B"};
+        QTest::newRow("interleaved") << QStringList{"-r", "A", "--picture", "p.png", "-r", "B", "--picture", "q.gif"}
+                                     << QStringList{"0:A", "1:p.png", "0:B", "1:q.gif"};
+        QTest::newRow("with = and other options between")
+            << QStringList{"--picture=p.png", "--dither", "--row=A", "-o", "out.led", "-rB"}
+            << QStringList{"1:p.png", "0:A", "0:B"};
+        QTest::newRow("the same value twice") << QStringList{"--picture", "p.png", "-r", "p.png", "--picture", "p.png"}
+                                              << QStringList{"1:p.png", "0:p.png", "1:p.png"};
+        QTest::newRow("none") << QStringList{"--dither"} << QStringList{};
+    }
+    void valuesInOrder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, ordered);
+        QCommandLineParser parser;
+        const QCommandLineOption row({QStringLiteral("r"), QStringLiteral("row")}, QString(), QStringLiteral("text"));
+        const QCommandLineOption picture(QStringLiteral("picture"), QString(), QStringLiteral("file"));
+        parser.addOption(row);
+        parser.addOption(picture);
+        parser.addOption({QStringLiteral("dither"), QString()});
+        parser.addOption({QStringLiteral("o"), QString(), QStringLiteral("file")});
+        QVERIFY2(parser.parse(QStringList{"compose"} + arguments), qPrintable(parser.errorText()));
+        QStringList found;
+        for (const RowSourceValue &value : ValuesInOrder(parser, {row, picture}))
+            found.append(QStringLiteral("%1:%2").arg(value.option).arg(value.value));
+        QCOMPARE(found, ordered);
+    }
+
+    void pictureOptionWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("map");       // -1: refused
+        QTest::addColumn<int>("threshold"); // -1: refused
+        QTest::newRow("band") << "band" << int(PictureMap::Band) << -1;
+        QTest::newRow("Disc") << "Disc" << int(PictureMap::Disc) << -1;
+        QTest::newRow("a blank around") << " disc " << int(PictureMap::Disc) << -1;
+        QTest::newRow("no map") << "ring" << -1 << -1;
+        QTest::newRow("0") << "0" << -1 << 0;
+        QTest::newRow("128") << "128" << -1 << 128;
+        QTest::newRow("255") << "255" << -1 << 255;
+        QTest::newRow("256") << "256" << -1 << -1;
+        QTest::newRow("-1") << "-1" << -1 << -1;
+        QTest::newRow("not whole") << "12.5" << -1 << -1;
+        QTest::newRow("empty") << "" << -1 << -1;
+    }
+    void pictureOptionWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, map);
+        QFETCH(int, threshold);
+        const std::optional<PictureMap> parsedMap = ParsePictureMap(word);
+        QCOMPARE(parsedMap ? int(*parsedMap) : -1, map);
+        QCOMPARE(ParseThreshold(word).value_or(-1), threshold);
     }
 
     // The summary in the help names every choice in the form it is taken.

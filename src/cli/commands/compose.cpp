@@ -6,7 +6,25 @@
 
 #include <QCommandLineParser>
 
+#include <functional>
 #include <optional>
+
+namespace {
+
+// How one value of a row source's option becomes rows, at most free of
+// them, appended to rows. When it cannot, it has said why on cli's
+// standard error, set status and returns false.
+using AddRows = std::function<bool(const QString &value, int free, QList<ComposedRow> &rows, int *status)>;
+
+// An option that adds rows, each value the next row or rows in the order
+// the command line gives them.
+struct RowSource
+{
+    QCommandLineOption option;
+    AddRows add;
+};
+
+} // namespace
 
 int RunCompose(Command &cli)
 {
@@ -17,13 +35,36 @@ int RunCompose(Command &cli)
         "row opens left to right, closes from left to right and does not turn.\n"
         "%1\n%2\n%3\n\n"
         "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng\n"
-        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n")
+        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n\n"
+        "A picture is any file Qt reads (PNG, JPEG, GIF, BMP, SVG, WebP, TIFF, ...); an\n"
+        "animated one gives a row for each frame, as many as the rows left allow. Its\n"
+        "row has no text. --map band sets it in the band text is set in, 7 dots high\n"
+        "and up to 120 wide (a larger picture is scaled down, a narrower one centred);\n"
+        "--map disc lays it over the whole fan, upright as the fan is seen spinning. A\n"
+        "dot is lit where the picture is darker than the threshold (luminance 0 to\n"
+        "255); --dither spreads a photograph's greys over the dots.\n")
                                    .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
                                         Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
                                         Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4));
     parser.addOption({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
-    parser.addOption({{QStringLiteral("r"), QStringLiteral("row")}, QStringLiteral("The text of the next row (up to 8)."),
-                      QStringLiteral("text")});
+    const QCommandLineOption rowOption({QStringLiteral("r"), QStringLiteral("row")},
+                                       QStringLiteral("The text of the next row (up to 8 rows in all)."),
+                                       QStringLiteral("text"));
+    const QCommandLineOption pictureOption(QStringLiteral("picture"),
+                                           QStringLiteral("A picture file as the next row, an animation as the next "
+                                                          "rows, a frame each."),
+                                           QStringLiteral("file"));
+    parser.addOption(rowOption);
+    parser.addOption(pictureOption);
+    parser.addOption({QStringLiteral("map"),
+                      QStringLiteral("How pictures are laid on the fan: band (the default) or disc."),
+                      QStringLiteral("band|disc")});
+    parser.addOption({QStringLiteral("threshold"),
+                      QStringLiteral("A picture's pixel is a lit dot when its luminance is below this, 0 to 255 "
+                                     "(default 128)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("dither"), QStringLiteral("Spread a picture's greys over its dots (for photographs).")});
+    parser.addOption({QStringLiteral("invert"), QStringLiteral("Light a picture's light pixels instead of its dark ones.")});
     parser.addOption({QStringLiteral("open"), QStringLiteral("How the rows open."), QStringLiteral("effect")});
     parser.addOption({QStringLiteral("close"), QStringLiteral("How the rows close."), QStringLiteral("effect")});
     parser.addOption({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")});
@@ -33,24 +74,76 @@ int RunCompose(Command &cli)
                       QStringLiteral("Refuse a row with characters the fan shows no dots for (exit status 2, nothing "
                                      "written); without it they are named in a warning.")});
     int status = kExitSuccess;
-    if (!cli.parse(parser, QStringLiteral("compose [options] --row TEXT... -o FILE"),
-                   QStringLiteral("Makes a message file from rows of text, with the window's rules for each row."),
+    if (!cli.parse(parser, QStringLiteral("compose [options] (--row TEXT | --picture FILE)... -o FILE"),
+                   QStringLiteral("Makes a message file from rows of text, with the window's rules for each row, "
+                                  "and from pictures."),
                    &status, effectHelp))
         return status;
     if (!parser.positionalArguments().isEmpty())
-        return cli.usageError(QStringLiteral("compose takes no arguments: rows are given with --row."));
-    const QStringList texts = parser.values(QStringLiteral("row"));
-    if (texts.isEmpty() || texts.size() > kRowCount)
-        return cli.usageError(QStringLiteral("compose takes from 1 to %1 rows (--row); %2 were given.").arg(kRowCount).arg(texts.size()));
+        return cli.usageError(QStringLiteral("compose takes no arguments: rows are given with --row and --picture."));
+
+    PictureOptions picture;
+    if (parser.isSet(QStringLiteral("map"))) {
+        const QString word = parser.value(QStringLiteral("map"));
+        const std::optional<PictureMap> map = ParsePictureMap(word);
+        if (!map)
+            return cli.usageError(
+                QStringLiteral("--map \"%1\" is no way to lay a picture; it takes band or disc.").arg(word));
+        picture.map = *map;
+    }
+    if (parser.isSet(QStringLiteral("threshold"))) {
+        const QString word = parser.value(QStringLiteral("threshold"));
+        const std::optional<int> threshold = ParseThreshold(word);
+        if (!threshold)
+            return cli.usageError(
+                QStringLiteral("--threshold \"%1\" is no threshold; it takes a whole number from 0 to 255.").arg(word));
+        picture.threshold = *threshold;
+    }
+    picture.dither = parser.isSet(QStringLiteral("dither"));
+    picture.invert = parser.isSet(QStringLiteral("invert"));
+
+    // The sources of rows; another is one more entry here.
+    const QList<RowSource> sources{
+        {rowOption,
+         [&cli](const QString &written, int, QList<ComposedRow> &rows, int *failed) {
+             const RowArgument row = DecodeRowArgument(written);
+             if (!row.ok) {
+                 *failed = cli.usageError(row.error);
+                 return false;
+             }
+             rows.append({row.text, {}, {}});
+             return true;
+         }},
+        {pictureOption,
+         [&cli, &picture](const QString &path, int free, QList<ComposedRow> &rows, int *failed) {
+             const PictureRows read = ReadPictureRows(path, free, picture);
+             if (!read.ok) {
+                 *failed = cli.fail(kExitBadInput, read.error);
+                 return false;
+             }
+             if (!read.warning.isEmpty())
+                 cli.say(QStringLiteral("warning: ") + read.warning);
+             rows.append(read.rows);
+             return true;
+         }},
+    };
+    QList<QCommandLineOption> sourceOptions;
+    for (const RowSource &source : sources)
+        sourceOptions.append(source.option);
+    const QList<RowSourceValue> given = ValuesInOrder(parser, sourceOptions);
+    if (given.isEmpty() || given.size() > kRowCount)
+        return cli.usageError(QStringLiteral("compose takes from 1 to %1 rows (--row, --picture); %2 were given.")
+                                  .arg(kRowCount)
+                                  .arg(given.size()));
     if (!parser.isSet(QStringLiteral("output")))
         return cli.usageError(QStringLiteral("compose needs a file to write: -o FILE, or -o - for standard output."));
 
     QList<ComposedRow> rows;
-    for (const QString &written : texts) {
-        const RowArgument row = DecodeRowArgument(written);
-        if (!row.ok)
-            return cli.usageError(row.error);
-        rows.append({row.text, {}});
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        // Each value after this one takes a row of its own.
+        const auto free = static_cast<int>(kRowCount - rows.size() - (given.size() - 1 - i));
+        if (!sources[given[i].option].add(given[i].value, free, rows, &status))
+            return status;
     }
     const struct
     {

@@ -1,0 +1,250 @@
+#include "clifixture.h"
+#include "model/glyphfile.h"
+#include "model/rasteriser.h"
+#include "picture/picturereader.h"
+#include "picture/picturerow.h"
+#include "support/scriptedprompts.h"
+#include "support/testpictures.h"
+#include "support/testregistry.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(PictureOptions)
+
+namespace {
+
+// The pictures the tests compose from, by file name.
+QImage DarkBlock()
+{
+    QImage picture(30, 7, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    return picture;
+}
+
+QImage Ringed()
+{
+    QImage picture(200, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(90, 90, 90), 30));
+    painter.drawEllipse(QPointF(100, 100), 70, 70);
+    painter.fillRect(150, 20, 40, 40, QColor(160, 160, 160));
+    return picture;
+}
+
+QImage Bar(int i)
+{
+    QImage frame(30, 10, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter(&frame).fillRect(10 * i, 0, 10, 10, Qt::black);
+    return frame;
+}
+
+const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"14\">"
+                        "<rect x=\"0\" y=\"0\" width=\"30\" height=\"14\"/>"
+                        "<text x=\"32\" y=\"12\" font-size=\"12\">Hi</text></svg>";
+
+} // namespace
+
+// compose's rows from pictures, beside and between rows of text.
+class CliPictureTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The row a description of the tests stands for: "text:WORDS", or
+    // "picture:FILE:FRAME" with the dots of that frame of the file.
+    RowBitmap Dots(const QString &row, const PictureOptions &options) const
+    {
+        const QStringList parts = row.split(QLatin1Char(':'));
+        if (parts[0] == QLatin1String("text")) {
+            ScriptedPrompts prompts;
+            GlyphFile glyphs(prompts);
+            return RasteriseText(ToRowText(parts[1]), glyphs);
+        }
+        const PictureFrames read = ReadPictureFrames(Path(parts[1]), 8);
+        return PictureToRow(read.frames.value(parts[2].toInt()), options);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(DarkBlock().save(Path(QStringLiteral("dark.png"))));
+        QVERIFY(Ringed().save(Path(QStringLiteral("ringed.png"))));
+        QVERIFY(WriteAll(Path(QStringLiteral("bars.gif")), TwoColourGif({Bar(0), Bar(1), Bar(2)})));
+        QVERIFY(WriteAll(Path(QStringLiteral("words.svg")), kSvg));
+        QVERIFY(WriteAll(Path(QStringLiteral("notes.png")), "no picture in here\n"));
+        const QByteArray png = ReadAll(Path(QStringLiteral("ringed.png")));
+        QVERIFY(WriteAll(Path(QStringLiteral("cut.png")), png.left(png.size() / 2)));
+        QVERIFY(WriteAll(Path(QStringLiteral("claims.png")), ClaimingPng(100000, 100000)));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.png")));
+    }
+
+    // Rows come in the order the command line gives them, --row and
+    // --picture interleaved, an animation a row for each frame that fits.
+    void rowsInOrder_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE names stand for files in the test's folder
+        QTest::addColumn<PictureOptions>("options");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("said");
+        const PictureOptions band;
+        QTest::newRow("text, picture, text") << QStringList{"-r", "A", "--picture", "FILE:dark.png", "-r", "B"} << band
+                                             << QStringList{"text:A", "picture:dark.png:0", "text:B"} << QString();
+        QTest::newRow("picture first, written with =")
+            << QStringList{"--picture=FILE:dark.png", "--row=Hi"} << band
+            << QStringList{"picture:dark.png:0", "text:Hi"} << QString();
+        QTest::newRow("text between two pictures")
+            << QStringList{"--picture", "FILE:ringed.png", "--row", "X", "--picture", "FILE:dark.png"} << band
+            << QStringList{"picture:ringed.png:0", "text:X", "picture:dark.png:0"} << QString();
+        QTest::newRow("three frames, three rows")
+            << QStringList{"-r", "Start", "--picture", "FILE:bars.gif", "-r", "End"} << band
+            << QStringList{"text:Start", "picture:bars.gif:0", "picture:bars.gif:1", "picture:bars.gif:2", "text:End"}
+            << QString();
+        QTest::newRow("three frames fill the rows exactly")
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "--picture", "FILE:bars.gif"} << band
+            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "picture:bars.gif:0", "picture:bars.gif:1",
+                           "picture:bars.gif:2"}
+            << QString();
+        QTest::newRow("frames beyond the rows left out, the rows after kept")
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "--picture", "FILE:bars.gif", "-r", "8"}
+            << band
+            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "picture:bars.gif:0", "picture:bars.gif:1",
+                           "text:8"}
+            << "warning: FILE:bars.gif has more frames than the 2 rows left for it; only its first 2 are used\n";
+        QTest::newRow("one row left")
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "-r", "6", "-r", "7", "--picture",
+                           "FILE:bars.gif"}
+            << band
+            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "text:6", "text:7", "picture:bars.gif:0"}
+            << "warning: FILE:bars.gif has more frames than the one row left for it; only its first is used\n";
+        QTest::newRow("disc, dithered, inverted, threshold 200")
+            << QStringList{"--map", "disc", "--dither", "--invert", "--threshold", "200", "--picture", "FILE:ringed.png",
+                           "-r", "X"}
+            << PictureOptions{PictureMap::Disc, 200, true, true}
+            << QStringList{"picture:ringed.png:0", "text:X"} << QString();
+        QTest::newRow("map in capitals, threshold 0 inverted")
+            << QStringList{"--map", "DISC", "--threshold", "0", "--invert", "--picture", "FILE:ringed.png"}
+            << PictureOptions{PictureMap::Disc, 0, true} << QStringList{"picture:ringed.png:0"} << QString();
+        QTest::newRow("SVG with text") << QStringList{"--picture", "FILE:words.svg"} << band
+                                       << QStringList{"picture:words.svg:0"} << QString();
+    }
+    void rowsInOrder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(PictureOptions, options);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, said);
+        arguments.replaceInStrings(QStringLiteral("FILE:"), m_dir.path() + QLatin1Char('/'));
+        said.replace(QStringLiteral("FILE:"), m_dir.path() + QLatin1Char('/'));
+        const QString out = Path(QStringLiteral("composed.led"));
+        QFile::remove(out);
+        const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", out});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.errText(), said);
+
+        const LedReadResult read = ParseLedFile(ReadAll(out));
+        QVERIFY(read.ok);
+        QCOMPARE(read.content.RowsInUse, rows.size());
+        for (int r = 0; r < kRowCount; ++r) {
+            const QString row = rows.value(r);
+            const bool text = row.startsWith(QLatin1String("text:"));
+            QCOMPARE(read.content.Texts[r], text ? ToRowText(row.section(QLatin1Char(':'), 1)) : RowText());
+            const RowBitmap expected = row.isEmpty() ? RowBitmap{} : Dots(row, options);
+            QCOMPARE(read.content.RowBitmaps[r], expected);
+            if (!row.isEmpty())
+                QVERIFY(!IsEmptyRow(expected));
+        }
+    }
+
+    // A picture that cannot be read stops compose: status 2, one line
+    // naming the file, nothing written and an older file as it was.
+    void unreadablePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said"); // after the file's name
+        QTest::newRow("no picture") << "notes.png" << ": not a picture Qt can read (";
+        QTest::newRow("cut short") << "cut.png" << ": not a picture Qt can read (";
+        QTest::newRow("claims 100000 x 100000") << "claims.png" << ": the picture is 100000 x 100000 pixels;";
+        QTest::newRow("missing") << "missing.png" << ": no such file";
+        QTest::newRow("a folder") << "folder.png" << ": a folder, not a picture";
+    }
+    void unreadablePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        const QString fresh = Path(QStringLiteral("never.led"));
+        const QString older = Path(QStringLiteral("older.led"));
+        const QByteArray before = FormatLedFile(PatternedMessage(true, 1, 1, {}));
+        QVERIFY(WriteAll(older, before));
+        for (const QString &target : {fresh, older, QStringLiteral("-")}) {
+            const ProgramRun run =
+                RunCliProgram({"compose", "-r", "A", "--picture", Path(name), "-r", "B", "-o", target});
+            QCOMPARE(run.status, 2);
+            QCOMPARE(run.out, QByteArray());
+            QVERIFY2(run.errText().startsWith(Path(name) + said), run.err.constData());
+            QCOMPARE(run.err.count('\n'), 1);
+            QVERIFY(run.err.endsWith('\n'));
+        }
+        QVERIFY(!QFileInfo::exists(fresh));
+        QCOMPARE(ReadAll(older), before);
+    }
+
+    // The picture options are checked as the others are: a usage error that
+    // names the value and what is taken, and points at the help.
+    void pictureOptionsChecked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        const QString threshold = QStringLiteral("is no threshold; it takes a whole number from 0 to 255.");
+        QTest::newRow("threshold 256") << QStringList{"--threshold", "256"} << "--threshold \"256\" " + threshold;
+        QTest::newRow("threshold -1") << QStringList{"--threshold=-1"} << "--threshold \"-1\" " + threshold;
+        QTest::newRow("threshold not a number")
+            << QStringList{"--threshold", "dark"} << "--threshold \"dark\" " + threshold;
+        QTest::newRow("threshold not whole")
+            << QStringList{"--threshold", "12.5"} << "--threshold \"12.5\" " + threshold;
+        QTest::newRow("unknown map") << QStringList{"--map", "sphere"}
+                                     << "--map \"sphere\" is no way to lay a picture; it takes band or disc.";
+        QTest::newRow("picture without a file") << QStringList{"--picture"} << "Missing value after '--picture'.";
+        QTest::newRow("nine rows with pictures")
+            << QStringList{"--picture", "FILE", "-r", "3", "--picture", "FILE", "-r", "5", "--picture", "FILE", "-r",
+                           "7", "--picture", "FILE", "-r", "9"}
+            << "compose takes from 1 to 8 rows (--row, --picture); 9 were given.";
+    }
+    void pictureOptionsChecked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        arguments.replaceInStrings(QStringLiteral("FILE"), Path(QStringLiteral("dark.png")));
+        const QString fresh = Path(QStringLiteral("unused.led"));
+        const ProgramRun run = RunCliProgram(QStringList{"compose", "-r", "A", "-o", fresh} + arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errText(), said + QStringLiteral("\nRun \"vortigram-cli compose --help\" for its options.\n"));
+        QVERIFY(!QFileInfo::exists(fresh));
+    }
+
+    // The help names the picture options and keeps to 80 columns.
+    void helpTellsOfPictures()
+    {
+        const ProgramRun run = RunCliProgram({"compose", "--help"});
+        QCOMPARE(run.status, 0);
+        const QString help = QString::fromUtf8(run.out);
+        for (const char *option : {"--picture <file>", "--map <band|disc>", "--threshold <n>", "--dither", "--invert"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+        QVERIFY(help.startsWith(
+            QStringLiteral("Usage: vortigram-cli compose [options] (--row TEXT | --picture FILE)... -o FILE\n")));
+        for (const QString &line : help.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+};
+
+VORTIGRAM_TEST_CLASS(CliPictureTest);
+#include "tst_clipicture.moc"
