@@ -214,11 +214,18 @@ PictureFrames ReadFrames(QIODevice &device, const QString &name, int maxFrames)
         if (i > 0 && !reader.canRead())
             break;
         QImage frame;
-        if (!reader.read(&frame)) {
+        const bool decoded = reader.read(&frame);
+        if (!decoded || frame.isNull()) {
+            // An SVG with neither a size nor a view box reads as no picture
+            // at all, and no error.
+            const QString why = decoded ? QStringLiteral("it has no pixels") : Reason(reader, scope);
             if (i == 0)
-                return Failure(name, QStringLiteral("not a picture Qt can read (%1)").arg(Reason(reader, scope)));
-            return Failure(name, QStringLiteral("frame %1 cannot be read (%2)").arg(i + 1).arg(Reason(reader, scope)));
+                return Failure(name, QStringLiteral("not a picture Qt can read (%1)").arg(why));
+            return Failure(name, QStringLiteral("frame %1 cannot be read (%2)").arg(i + 1).arg(why));
         }
+        // A reader that told no size beforehand is held to the limit after.
+        if (Pixels(frame.size()) > kLargestPicturePixels)
+            return Failure(name, TooLarge(frame.size()));
         // What a reader warned of while it still gave a picture (a JPEG's
         // stray bytes, say) is no failure.
         scope.takeWarnings();

@@ -231,6 +231,8 @@ private slots:
             << ClaimingPng(0x7FFFFFFF, 0x7FFFFFFF) << "absurd.png" << "absurd.png: not a picture Qt can read (";
         QTest::newRow("GIF claiming 65535 x 65535") << ClaimingGif() << "screen.gif"
                                                     << "screen.gif: not a picture Qt can read (";
+        QTest::newRow("SVG without a size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>")
+                                            << "sizeless.svg" << "sizeless.svg: not a picture Qt can read (it has no pixels)";
         QTest::newRow("SVG that is no SVG") << QByteArray("<?xml version=\"1.0\"?>\n<svg><rect") << "broken.svg"
                                             << "broken.svg: not a picture Qt can read (";
     }
