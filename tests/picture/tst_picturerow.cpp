@@ -1,6 +1,7 @@
 #include "model/glyphfile.h"
 #include "model/rasteriser.h"
 #include "picture/picturerow.h"
+#include "picture/textpicture.h"
 #include "preview/fanlook.h"
 #include "preview/fanpainter.h"
 #include "support/scriptedprompts.h"
@@ -49,7 +50,7 @@ QHash<int, QStringList> ReadableGlyphs()
 // rasteriser lays text out: each character a blank column, then its five,
 // the whole centred in width columns. Each dot is scale pixels wide and
 // scale pixels high.
-QImage TextPicture(const QByteArray &text, int width, QSize scale = {1, 1})
+QImage GlyphTextPicture(const QByteArray &text, int width, QSize scale = {1, 1})
 {
     static const QHash<int, QStringList> glyphs = ReadableGlyphs();
     QImage picture(width * scale.width(), 7 * scale.height(), QImage::Format_RGB32);
@@ -190,8 +191,38 @@ private slots:
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(!IsEmptyRow(expected));
 
-        const RowBitmap row = PictureToRow(TextPicture(text, width, scale), {});
+        const RowBitmap row = PictureToRow(GlyphTextPicture(text, width, scale), {});
         QVERIFY2(row == expected, qPrintable(Describe(row) + "\n  expected\n" + Describe(expected)));
+    }
+
+    // A text picture in the 5 x 7 font goes into the band pixel for pixel,
+    // centred, as text of the glyph file does.
+    void textPicturesInTheBand_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Latin") << "Hi!";
+        QTest::newRow("Cyrillic") << QStringLiteral("Привет");
+        QTest::newRow("Greek") << QStringLiteral("Ωμέγα");
+        QTest::newRow("Hebrew") << QStringLiteral("שלום");
+    }
+    void textPicturesInTheBand()
+    {
+        QFETCH(QString, text);
+        const TextPicture rendered = RenderTextPicture(text);
+        QVERIFY2(rendered.ok, qPrintable(rendered.error));
+        const QImage &picture = rendered.picture;
+        QCOMPARE(picture.height(), 7);
+        const RowBitmap row = PictureToRow(picture, {});
+        const int start = (kColumnCount - picture.width()) / 2;
+        for (int k = 0; k < kColumnCount; ++k) {
+            int expected = 0;
+            for (int y = 0; y < 7 && k >= start && k < start + picture.width(); ++y) {
+                if (qGray(picture.pixel(k - start, y)) < 128)
+                    expected |= 1 << (6 - y);
+            }
+            QVERIFY2(row[k] == expected, qPrintable(QStringLiteral("column %1: %2").arg(k).arg(Describe(row))));
+        }
+        QVERIFY(!IsEmptyRow(row));
     }
 
     // Where an all-dark picture lands in the band: centred as text, down
@@ -407,8 +438,8 @@ private slots:
         QTest::addColumn<bool>("dither");
         QTest::addColumn<int>("dots"); // that the picture covers
         QTest::newRow("band, text across the row")
-            << TextPicture("Invert me, 4 dots", 120) << PictureMap::Band << false << 840;
-        QTest::newRow("band, narrow text") << TextPicture("Hi", 12) << PictureMap::Band << false << 84;
+            << GlyphTextPicture("Invert me, 4 dots", 120) << PictureMap::Band << false << 840;
+        QTest::newRow("band, narrow text") << GlyphTextPicture("Hi", 12) << PictureMap::Band << false << 84;
         QTest::newRow("band, dithered grey")
             << Filled(QSize(30, 7), qRgb(90, 90, 90)) << PictureMap::Band << true << 210;
         QTest::newRow("disc, square F")
@@ -497,7 +528,7 @@ private slots:
     void pixelFormats()
     {
         QFETCH(int, format);
-        const QImage text = TextPicture("Formats", 120, {2, 2});
+        const QImage text = GlyphTextPicture("Formats", 120, {2, 2});
         const QImage converted = text.convertToFormat(static_cast<QImage::Format>(format));
         for (PictureMap map : {PictureMap::Band, PictureMap::Disc})
             QCOMPARE(PictureToRow(converted, {map}), PictureToRow(text, {map}));
