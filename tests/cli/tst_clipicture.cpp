@@ -3,6 +3,7 @@
 #include "model/rasteriser.h"
 #include "picture/picturereader.h"
 #include "picture/picturerow.h"
+#include "picture/textpicture.h"
 #include "support/scriptedprompts.h"
 #include "support/testpictures.h"
 #include "support/testregistry.h"
@@ -58,7 +59,8 @@ private:
 
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
-    // The row a description of the tests stands for: "text:WORDS", or
+    // The row a description of the tests stands for: "text:WORDS",
+    // "textpicture:WORDS" (always in the band, whatever the options), or
     // "picture:FILE:FRAME" with the dots of that frame of the file.
     RowBitmap Dots(const QString &row, const PictureOptions &options) const
     {
@@ -68,6 +70,8 @@ private:
             GlyphFile glyphs(prompts);
             return RasteriseText(ToRowText(parts[1]), glyphs);
         }
+        if (parts[0] == QLatin1String("textpicture"))
+            return PictureToRow(RenderTextPicture(parts[1]).picture, PictureOptions{});
         const PictureFrames read = ReadPictureFrames(Path(parts[1]), 8);
         return PictureToRow(read.frames.value(parts[2].toInt()), options);
     }
@@ -133,6 +137,15 @@ private slots:
         QTest::newRow("map in capitals, threshold 0 inverted")
             << QStringList{"--map", "DISC", "--threshold", "0", "--invert", "--picture", "FILE:ringed.png"}
             << PictureOptions{PictureMap::Disc, 0, true} << QStringList{"picture:ringed.png:0"} << QString();
+        QTest::newRow("text in other scripts as pictures")
+            << QStringList{"-r", "A", "--text-picture", QStringLiteral("Жλé"), "--text-picture", QStringLiteral("Ωmega")}
+            << band
+            << QStringList{"text:A", QStringLiteral("textpicture:Жλé"), QStringLiteral("textpicture:Ωmega")} << QString();
+        QTest::newRow("a text picture takes no picture options")
+            << QStringList{"--map", "disc", "--invert", "--text-picture", QStringLiteral("Привет"), "--picture",
+                           "FILE:ringed.png"}
+            << PictureOptions{PictureMap::Disc, 128, true}
+            << QStringList{QStringLiteral("textpicture:Привет"), "picture:ringed.png:0"} << QString();
         QTest::newRow("SVG with text") << QStringList{"--picture", "FILE:words.svg"} << band
                                        << QStringList{"picture:words.svg:0"} << QString();
     }
@@ -197,6 +210,18 @@ private slots:
         QCOMPARE(ReadAll(older), before);
     }
 
+    // Characters the font lacks stop compose as an unreadable picture
+    // does, all of them named in one line.
+    void textPictureWithoutDots()
+    {
+        const QString out = Path(QStringLiteral("never-text.led"));
+        const ProgramRun run =
+            RunCliProgram({"compose", "-r", "A", "--text-picture", QStringLiteral("a中b☃"), "-o", out});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.errText(), QStringLiteral("--text-picture \"a中b☃\": no dots for: 中, ☃\n"));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     // The picture options are checked as the others are: a usage error that
     // names the value and what is taken, and points at the help.
     void pictureOptionsChecked_data()
@@ -216,7 +241,7 @@ private slots:
         QTest::newRow("nine rows with pictures")
             << QStringList{"--picture", "FILE", "-r", "3", "--picture", "FILE", "-r", "5", "--picture", "FILE", "-r",
                            "7", "--picture", "FILE", "-r", "9"}
-            << "compose takes from 1 to 8 rows (--row, --picture); 9 were given.";
+            << "compose takes from 1 to 8 rows (--row, --picture, --text-picture); 9 were given.";
     }
     void pictureOptionsChecked()
     {
@@ -237,10 +262,10 @@ private slots:
         const ProgramRun run = RunCliProgram({"compose", "--help"});
         QCOMPARE(run.status, 0);
         const QString help = QString::fromUtf8(run.out);
-        for (const char *option : {"--picture <file>", "--map <band|disc>", "--threshold <n>", "--dither", "--invert"})
+        for (const char *option : {"--picture <file>", "--text-picture <text>", "--map <band|disc>", "--threshold <n>",
+                                   "--dither", "--invert"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
-        QVERIFY(help.startsWith(
-            QStringLiteral("Usage: vortigram-cli compose [options] (--row TEXT | --picture FILE)... -o FILE\n")));
+        QVERIFY(help.startsWith(QStringLiteral("Usage: vortigram-cli compose [options] ROW... -o FILE\n")));
         for (const QString &line : help.split(QLatin1Char('\n')))
             QVERIFY2(line.size() <= 80, qPrintable(line));
     }

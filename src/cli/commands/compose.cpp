@@ -3,6 +3,8 @@
 #include "cli/composer.h"
 #include "files/ledfile.h"
 #include "model/glyphfile.h"
+#include "picture/picturerow.h"
+#include "picture/textpicture.h"
 
 #include <QCommandLineParser>
 
@@ -54,8 +56,13 @@ int RunCompose(Command &cli)
                                            QStringLiteral("A picture file as the next row, an animation as the next "
                                                           "rows, a frame each."),
                                            QStringLiteral("file"));
+    const QCommandLineOption textPictureOption(QStringLiteral("text-picture"),
+                                               QStringLiteral("Text in any script the 5x7 font holds (Latin, Greek, "
+                                                              "Cyrillic, ...) drawn as the next row's dots."),
+                                               QStringLiteral("text"));
     parser.addOption(rowOption);
     parser.addOption(pictureOption);
+    parser.addOption(textPictureOption);
     parser.addOption({QStringLiteral("map"),
                       QStringLiteral("How pictures are laid on the fan: band (the default) or disc."),
                       QStringLiteral("band|disc")});
@@ -74,13 +81,14 @@ int RunCompose(Command &cli)
                       QStringLiteral("Refuse a row with characters the fan shows no dots for (exit status 2, nothing "
                                      "written); without it they are named in a warning.")});
     int status = kExitSuccess;
-    if (!cli.parse(parser, QStringLiteral("compose [options] (--row TEXT | --picture FILE)... -o FILE"),
+    if (!cli.parse(parser, QStringLiteral("compose [options] ROW... -o FILE"),
                    QStringLiteral("Makes a message file from rows of text, with the window's rules for each row, "
-                                  "and from pictures."),
+                                  "and from pictures. Each ROW is --row TEXT, --picture FILE or "
+                                  "--text-picture TEXT, in the order the rows take."),
                    &status, effectHelp))
         return status;
     if (!parser.positionalArguments().isEmpty())
-        return cli.usageError(QStringLiteral("compose takes no arguments: rows are given with --row and --picture."));
+        return cli.usageError(QStringLiteral("compose takes no arguments: rows are given with --row, --picture and --text-picture."));
 
     PictureOptions picture;
     if (parser.isSet(QStringLiteral("map"))) {
@@ -126,13 +134,30 @@ int RunCompose(Command &cli)
              rows.append(read.rows);
              return true;
          }},
+        {textPictureOption,
+         [&cli](const QString &text, int, QList<ComposedRow> &rows, int *failed) {
+             // Set in the band as text is, whatever --map and the other
+             // picture options say: they are for pictures of the user's.
+             const TextPicture drawn = RenderTextPicture(text);
+             if (!drawn.ok) {
+                 *failed = cli.fail(kExitBadInput, QStringLiteral("--text-picture \"%1\": %2").arg(text, drawn.error));
+                 return false;
+             }
+             if (drawn.picture.width() > kColumnCount)
+                 cli.say(QStringLiteral("warning: --text-picture \"%1\" is %2 dots wide and was squeezed into %3")
+                             .arg(text)
+                             .arg(drawn.picture.width())
+                             .arg(kColumnCount));
+             rows.append({QString(), {}, PictureToRow(drawn.picture, PictureOptions{})});
+             return true;
+         }},
     };
     QList<QCommandLineOption> sourceOptions;
     for (const RowSource &source : sources)
         sourceOptions.append(source.option);
     const QList<RowSourceValue> given = ValuesInOrder(parser, sourceOptions);
     if (given.isEmpty() || given.size() > kRowCount)
-        return cli.usageError(QStringLiteral("compose takes from 1 to %1 rows (--row, --picture); %2 were given.")
+        return cli.usageError(QStringLiteral("compose takes from 1 to %1 rows (--row, --picture, --text-picture); %2 were given.")
                                   .arg(kRowCount)
                                   .arg(given.size()));
     if (!parser.isSet(QStringLiteral("output")))
