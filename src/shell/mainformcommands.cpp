@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 
