@@ -35,6 +35,7 @@ public:
     bool askOkCancel(const QString &, const QString &) override { return false; }
     QString openFileName(const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &) override { return {}; }
+    QString askText(const QString &, const QString &) override { return {}; }
 
     QEventLoop loop;
     QString last;

@@ -63,6 +63,7 @@ public:
     bool askOkCancel(const QString &, const QString &) override { return false; }
     QString openFileName(const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &) override { return {}; }
+    QString askText(const QString &, const QString &) override { return {}; }
 
     int shown() const { return m_shown; }
 

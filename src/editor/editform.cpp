@@ -1,9 +1,13 @@
 #include "editor/editform.h"
 
 #include "editor/imagecanvas.h"
+#include "editor/pictureimportdialog.h"
+#include "picture/picturereader.h"
+#include "picture/textpicture.h"
 #include "model/fixedtexts.h"
 #include "model/userprompts.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,6 +77,18 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
         });
     }
 
+    // Below the angles and the two buttons, clear of both.
+    ImportBtn = new QPushButton(tr("Import\npicture…"), this);
+    ImportBtn->setObjectName(QStringLiteral("ImportBtn"));
+    ImportBtn->setGeometry(535, 420, 79, 38);
+    ImportBtn->setToolTip(tr("Lay a picture file onto the dots"));
+    connect(ImportBtn, &QPushButton::clicked, this, &TEditForm::ImportBtnClick);
+    TextBtn = new QPushButton(tr("Text…"), this);
+    TextBtn->setObjectName(QStringLiteral("TextBtn"));
+    TextBtn->setGeometry(535, 466, 79, 25);
+    TextBtn->setToolTip(tr("Set text in any alphabet of the 5 × 7 font as the dots"));
+    connect(TextBtn, &QPushButton::clicked, this, &TEditForm::TextBtnClick);
+
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -84,12 +100,14 @@ TEditForm::Result TEditForm::Edit(const RowBitmap &row)
     LoadRow(row);
     m_outcome = Outcome::Discarded;
     exec();
-    return {m_outcome, m_stored};
+    return {m_outcome, m_stored, m_imported && m_outcome != Outcome::Discarded};
 }
 
 void TEditForm::LoadRow(const RowBitmap &row)
 {
     m_stored = row;
+    m_turned = row;
+    m_imported = false;
     EditBuffer = DisplayOrder(m_stored);
     DrawEditor();
 }
@@ -107,7 +125,7 @@ void TEditForm::HitCell(HitMode mode, int x, int y)
 
 void TEditForm::RotatePicture(int quarterTurns)
 {
-    EditBuffer = ::RotatePicture(m_stored, quarterTurns);
+    EditBuffer = ::RotatePicture(m_turned, quarterTurns);
 }
 
 bool TEditForm::StoreEdit()
@@ -164,6 +182,55 @@ void TEditForm::MainImageMouseMove(int x, int y)
 void TEditForm::MainImageMouseUp()
 {
     MouseHeld = false;
+}
+
+void TEditForm::ImportBtnClick()
+{
+    const QString path = m_prompts.openFileName(tr("Pictures"), PictureFilePattern());
+    if (path.isEmpty())
+        return;
+    // One row, one picture: an animation gives its first frame.
+    const PictureFrames read = ReadPictureFrames(path, 1);
+    if (!read.ok) {
+        m_prompts.showMessage(read.error, kEditorTitle);
+        return;
+    }
+    PictureImportDialog dialog(read.frames.first(), QFileInfo(path).fileName(), m_importOptions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_importOptions = dialog.options();
+    TakePicture(dialog.row());
+}
+
+void TEditForm::TextBtnClick()
+{
+    const QString text = m_prompts.askText(tr("Text to set as dots, in Latin, Greek or Cyrillic letters:"),
+                                           tr("Text as a picture"));
+    if (text.isEmpty())
+        return;
+    const TextPicture drawn = RenderTextPicture(text);
+    if (!drawn.ok) {
+        m_prompts.showMessage(tr("\"%1\": %2").arg(text, drawn.error), kEditorTitle);
+        return;
+    }
+    // Squeezed into the row, letters would turn to noise.
+    if (drawn.picture.width() > kColumnCount) {
+        m_prompts.showMessage(tr("\"%1\" is %2 dots wide, and a row holds %3.")
+                                  .arg(text)
+                                  .arg(drawn.picture.width())
+                                  .arg(kColumnCount),
+                              kEditorTitle);
+        return;
+    }
+    TakePicture(PictureToRow(drawn.picture));
+}
+
+void TEditForm::TakePicture(const RowBitmap &row)
+{
+    m_turned = row;
+    m_imported = true;
+    EditBuffer = DisplayOrder(row);
+    DrawEditor();
 }
 
 void TEditForm::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/polargrid.h"
+#include "picture/picturerow.h"
 
 #include <QDialog>
 
@@ -32,6 +33,10 @@ public:
     {
         Outcome outcome = Outcome::Discarded;
         RowBitmap row{}; // in stored order; the row handed in when discarded
+        // The picture stored came from a picture file or text laid as a
+        // picture, not from dots drawn over the row's own: the row's text
+        // no longer says what it shows.
+        bool imported = false;
     };
 
     explicit TEditForm(UserPrompts &prompts, QWidget *parent = nullptr);
@@ -57,6 +62,14 @@ public:
     void MainImageMouseMove(int x, int y);
     void MainImageMouseUp();
 
+    // A picture file laid onto the dots, through the import dialog.
+    void ImportBtnClick();
+    // Text in any alphabet the 5 x 7 font has, laid across the band.
+    void TextBtnClick();
+    // The dots of a picture, in stored order, in place of the drawing.
+    void TakePicture(const RowBitmap &row);
+    bool imported() const { return m_imported; }
+
     const RowBitmap &editBuffer() const { return EditBuffer; }
     // The row as last stored, in stored order.
     const RowBitmap &storedRow() const { return m_stored; }
@@ -68,6 +81,8 @@ public:
     QPushButton *CancelBtn = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     std::array<QRadioButton *, 4> AngleRBs{};
+    QPushButton *ImportBtn = nullptr;
+    QPushButton *TextBtn = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,6 +91,12 @@ protected:
 private:
     UserPrompts &m_prompts;
     RowBitmap m_stored{};
+    // What a quarter turn turns: the stored row, or the picture taken in
+    // since the editor opened, so that turning never drops an import.
+    RowBitmap m_turned{};
+    bool m_imported = false;
+    // The last import's choices, offered again for the next picture.
+    PictureOptions m_importOptions{};
     Outcome m_outcome = Outcome::Discarded;
     RowBitmap EditBuffer{}; // the row in display order
     bool MouseHeld = false;

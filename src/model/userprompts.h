@@ -24,4 +24,8 @@ public:
     // An empty result means the user cancelled.
     virtual QString openFileName(const QString &filterName, const QString &pattern) = 0;
     virtual QString saveFileName(const QString &filterName, const QString &pattern) = 0;
+
+    // A modal line of text to type, with OK and Cancel. An empty result
+    // means the user cancelled or typed nothing.
+    virtual QString askText(const QString &text, const QString &caption) = 0;
 };

@@ -260,3 +260,13 @@ PictureFrames ReadPictureBytes(const QByteArray &bytes, const QString &name, int
     buffer.open(QIODevice::ReadOnly);
     return ReadFrames(buffer, name, maxFrames);
 }
+
+QString PictureFilePattern()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    }
+    patterns.removeDuplicates();
+    return patterns.join(QLatin1Char(' '));
+}

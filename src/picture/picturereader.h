@@ -54,3 +54,8 @@ PictureFrames ReadPictureFrames(const QString &path, int maxFrames);
 // the error and its extension helps tell the format where the bytes alone
 // do not (TGA has no signature).
 PictureFrames ReadPictureBytes(const QByteArray &bytes, const QString &name, int maxFrames);
+
+// The names of the picture files Qt's readers take here, for a file
+// dialog's filter: "*.bmp *.gif *.jpeg ...". Qt's file dialogs match them
+// regardless of case, so a camera's "IMG_0001.JPG" is offered too.
+QString PictureFilePattern();

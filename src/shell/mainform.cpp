@@ -47,6 +47,7 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
     ImageLed->update();
 
     EditForm = new TEditForm(m_prompts, this);
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -140,6 +141,18 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // The filter sees presses a greyed-out edit never takes, and presses of
     // any button: only a left click on an open row chooses it.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (auto *edit = qobject_cast<QLineEdit *>(watched);
+            edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end()
+            && RowEditDragEvent(edit, event))
+            return true;
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -263,6 +276,10 @@ void TMainForm::BtnEditorClick()
     // The preview goes on playing behind the dialog.
     const RowBitmap before = message().RowBitmaps[WorkRow];
     const TEditForm::Result edited = EditForm->Edit(before);
+    if (edited.imported) {
+        TakePictureIntoRow(WorkRow, edited.row);
+        return;
+    }
     switch (edited.outcome) {
     case TEditForm::Outcome::Stored:
         m_document->setRowDots(WorkRow, edited.row);

@@ -87,6 +87,13 @@ public:
     // a file just opened holds nothing to save.
     bool OpenLedFile(const QString &path);
 
+    // Pictures. A picture file dropped on row's edit goes into that row
+    // (an animation's further frames into the empty rows after it); false,
+    // with the message untouched and the user told why, when it cannot.
+    bool ImportPictureFile(int row, const QString &path);
+    // A message file dropped on the window, opened as Open opens it.
+    void OpenDroppedFile(const QString &path);
+
     // The download to the fan.
     void BtnSendClick();
     void BuildDownloadImage();
@@ -109,6 +116,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // mainformlayout.cpp
@@ -127,6 +137,10 @@ private:
     void SwitchMode(InputMode mode);
     void StartLink();
     void EffectChosen(int row);
+    // mainformpictures.cpp
+    void TakePictureIntoRow(int row, const RowBitmap &dots);
+    bool RowHoldsNothing(int row) const;
+    bool RowEditDragEvent(QLineEdit *edit, QEvent *event);
 
     // The layout's controls, named as the code everywhere names them.
     QLabel *Label6 = nullptr;

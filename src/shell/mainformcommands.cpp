@@ -135,9 +135,12 @@ void TMainForm::AskToSave()
 {
     if (!m_document->isModified())
         return;
-    // A picture in a row without text is not asked about.
+    // A picture drawn in a row without text is not asked about; one taken
+    // in from a file or from text is, having no text that would be asked
+    // about in its place.
     const auto &texts = message().Texts;
-    if (std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); }))
+    if (std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
+        && !m_document->holdsUnsavedPicture())
         return;
     if (m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
         BtnSaveClick();

@@ -9,6 +9,8 @@ MessageDocument::MessageDocument(QObject *parent)
 
 void MessageDocument::setModified(bool modified)
 {
+    if (!modified)
+        m_unsavedPicture = false;
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -31,6 +33,15 @@ void MessageDocument::editRowEffects(int row, const RowEffects &effects)
 void MessageDocument::setRowDots(int row, const RowBitmap &dots)
 {
     m_message.RowBitmaps[row] = dots;
+}
+
+void MessageDocument::importRowPicture(int row, const RowBitmap &dots)
+{
+    m_message.Texts[row].clear();
+    m_message.RowBitmaps[row] = dots;
+    countRowsInUse(row + 1);
+    m_unsavedPicture = true;
+    setModified(true);
 }
 
 void MessageDocument::countRowsInUse(int count)
@@ -62,6 +73,7 @@ void MessageDocument::clear()
     m_message.RowsInUse = 0;
     for (RowBitmap &row : m_message.RowBitmaps)
         row.fill(0);
+    m_unsavedPicture = false; // no picture is left to lose
     setModified(true);
 }
 

@@ -29,6 +29,14 @@ public:
     // Dots drawn or rendered into a row. A picture alone is no change the
     // save question asks about, so this leaves the mark alone.
     void setRowDots(int row, const RowBitmap &dots);
+    // A picture taken in from a file or from text laid as dots, in place
+    // of the row's text, which no longer says what the row shows. Unlike
+    // dots drawn by hand, it is a change the save question asks about: the
+    // text left is empty, and nothing else would keep it from being lost.
+    void importRowPicture(int row, const RowBitmap &dots);
+    // A picture was taken in since the message was last saved or opened.
+    bool holdsUnsavedPicture() const { return m_unsavedPicture; }
+
     // The rows in use rise to count and never fall here: a click on a row
     // must not drop the rows above it from the next save.
     void countRowsInUse(int count);
@@ -51,4 +59,5 @@ signals:
 private:
     Message m_message;
     bool m_modified = false;
+    bool m_unsavedPicture = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/qtuserprompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -55,4 +56,13 @@ QString QtUserPrompts::saveFileName(const QString &filterName, const QString &pa
 {
     return QFileDialog::getSaveFileName(m_parent, QString(), QString(), Filter(filterName, pattern),
                                         nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtUserPrompts::askText(const QString &text, const QString &caption)
+{
+    QInputDialog box(m_parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(text);
+    box.setInputMode(QInputDialog::TextInput);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-// The message boxes and file dialogs users see, centred on the window
+// The message boxes, file dialogs and text prompts users see, centred on the window
 // that asks.
 class QtUserPrompts : public UserPrompts
 {
@@ -20,6 +20,7 @@ public:
     bool askOkCancel(const QString &text, const QString &caption) override;
     QString openFileName(const QString &filterName, const QString &pattern) override;
     QString saveFileName(const QString &filterName, const QString &pattern) override;
+    QString askText(const QString &text, const QString &caption) override;
 
 private:
     QPointer<QWidget> m_parent;

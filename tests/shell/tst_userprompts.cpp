@@ -2,6 +2,8 @@
 #include "support/testregistry.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +80,37 @@ private slots:
         QCOMPARE(seen.title, yesNo ? QStringLiteral("Warring") : QStringLiteral("Data archiving"));
         QCOMPARE(seen.buttons, yesNo ? QMessageBox::Yes | QMessageBox::No
                                      : QMessageBox::Ok | QMessageBox::Cancel);
+    }
+
+    void textPrompt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("typed and OK") << QStringLiteral("Привет") << true << QStringLiteral("Привет");
+        QTest::newRow("typed and cancelled") << QStringLiteral("Привет") << false << QString();
+        QTest::newRow("nothing typed") << QString() << true << QString();
+    }
+    void textPrompt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        QFETCH(QString, answer);
+        QtUserPrompts prompts;
+        QString title, label;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            label = box->labelText();
+            // Cyrillic comes from an input method, not from key codes.
+            box->findChild<QLineEdit *>()->insert(typed);
+            QTest::keyClick(box, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(prompts.askText(QStringLiteral("Text:"), QStringLiteral("Text as dots")), answer);
+        QCOMPARE(title, QStringLiteral("Text as dots"));
+        QCOMPARE(label, QStringLiteral("Text:"));
     }
 };
 

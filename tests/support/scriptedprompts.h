@@ -10,11 +10,11 @@
 
 // Stands in for the message boxes and file dialogs: records every prompt in
 // order and answers from a script. A prompt the script has no answer for
-// gets No, Cancel or no file.
+// gets No, Cancel, no file or no text.
 class ScriptedPrompts : public UserPrompts
 {
 public:
-    enum class Kind { Message, YesNo, OkCancel, OpenFile, SaveFile };
+    enum class Kind { Message, YesNo, OkCancel, OpenFile, SaveFile, Text };
 
     struct Prompt
     {
@@ -47,6 +47,11 @@ public:
         shown.append({Kind::SaveFile, pattern, filterName});
         return nextFileName();
     }
+    QString askText(const QString &text, const QString &caption) override
+    {
+        shown.append({Kind::Text, text, caption});
+        return typed.isEmpty() ? QString() : typed.takeFirst();
+    }
 
     // The texts of the notices shown, in order.
     QStringList messages() const
@@ -70,6 +75,7 @@ public:
     QList<Prompt> shown;
     QList<bool> answers;
     QStringList fileNames;
+    QStringList typed; // the answers to text prompts, in order
 
 private:
     bool nextAnswer()

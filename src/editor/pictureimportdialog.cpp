@@ -1,0 +1,150 @@
+#include "editor/pictureimportdialog.h"
+
+#include "editor/polargrid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+// The grid is drawn at the editor's size, where its rings are placed, and
+// shown smaller.
+constexpr int kGridDrawn = 500;
+constexpr int kGridShown = 340;
+constexpr int kPictureShown = 160;
+
+QPixmap Thumbnail(const QImage &picture)
+{
+    // On white, as the dots are judged: a transparent pixel counts as light.
+    QImage shown(kPictureShown, kPictureShown, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    if (!picture.isNull()) {
+        const QImage scaled = picture.scaled(kPictureShown, kPictureShown, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+        QPainter painter(&shown);
+        painter.drawImage((kPictureShown - scaled.width()) / 2, (kPictureShown - scaled.height()) / 2,
+                          scaled);
+    }
+    return QPixmap::fromImage(shown);
+}
+
+} // namespace
+
+PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &name,
+                                         const PictureOptions &options, QWidget *parent)
+    : QDialog(parent)
+    , m_picture(picture)
+{
+    setObjectName(QStringLiteral("PictureImportDialog"));
+    setWindowTitle(tr("Import picture"));
+
+    auto *source = new QLabel(this);
+    source->setObjectName(QStringLiteral("PictureThumbnail"));
+    source->setPixmap(Thumbnail(picture));
+    source->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto *sourceName = new QLabel(tr("%1\n%2 × %3 pixels").arg(name).arg(picture.width()).arg(picture.height()), this);
+    sourceName->setWordWrap(true);
+    sourceName->setMaximumWidth(kPictureShown + 4);
+
+    auto *mapBox = new QGroupBox(tr("Lay the picture"), this);
+    m_band = new QRadioButton(tr("&Band: across the row, as text"), mapBox);
+    m_band->setObjectName(QStringLiteral("BandButton"));
+    m_disc = new QRadioButton(tr("&Disc: over the whole fan"), mapBox);
+    m_disc->setObjectName(QStringLiteral("DiscButton"));
+    auto *mapGroup = new QButtonGroup(this);
+    mapGroup->addButton(m_band);
+    mapGroup->addButton(m_disc);
+    auto *mapLayout = new QVBoxLayout(mapBox);
+    mapLayout->addWidget(m_band);
+    mapLayout->addWidget(m_disc);
+
+    m_threshold = new QSlider(Qt::Horizontal, this);
+    m_threshold->setObjectName(QStringLiteral("ThresholdSlider"));
+    m_threshold->setRange(0, 255);
+    m_threshold->setPageStep(16);
+    m_thresholdValue = new QLabel(this);
+    m_thresholdValue->setObjectName(QStringLiteral("ThresholdValue"));
+    m_thresholdValue->setMinimumWidth(m_thresholdValue->fontMetrics().horizontalAdvance(QStringLiteral("888")));
+    auto *thresholdLabel = new QLabel(tr("&Threshold:"), this);
+    thresholdLabel->setBuddy(m_threshold);
+    thresholdLabel->setToolTip(tr("Pixels darker than this light their dot"));
+    m_invert = new QCheckBox(tr("&Invert: light pixels light the dots"), this);
+    m_invert->setObjectName(QStringLiteral("InvertBox"));
+    m_dither = new QCheckBox(tr("D&ither, for photographs"), this);
+    m_dither->setObjectName(QStringLiteral("DitherBox"));
+
+    auto *controls = new QGridLayout;
+    controls->addWidget(source, 0, 0, 1, 3, Qt::AlignLeft);
+    controls->addWidget(sourceName, 1, 0, 1, 3);
+    controls->addWidget(mapBox, 2, 0, 1, 3);
+    controls->addWidget(thresholdLabel, 3, 0);
+    controls->addWidget(m_threshold, 3, 1);
+    controls->addWidget(m_thresholdValue, 3, 2);
+    controls->addWidget(m_invert, 4, 0, 1, 3);
+    controls->addWidget(m_dither, 5, 0, 1, 3);
+    controls->setRowStretch(6, 1);
+
+    m_dots = new QLabel(this);
+    m_dots->setObjectName(QStringLiteral("DotsPreview"));
+    m_dots->setFixedSize(kGridShown, kGridShown);
+    m_dots->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("ButtonBox"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(controls);
+    top->addWidget(m_dots, 0, Qt::AlignTop);
+    auto *whole = new QVBoxLayout(this);
+    whole->addLayout(top);
+    whole->addWidget(buttons);
+    whole->setSizeConstraint(QLayout::SetFixedSize);
+
+    ShowOptions(options);
+    LayDots();
+    for (QAbstractButton *choice : {static_cast<QAbstractButton *>(m_band), static_cast<QAbstractButton *>(m_disc),
+                                    static_cast<QAbstractButton *>(m_invert), static_cast<QAbstractButton *>(m_dither)})
+        connect(choice, &QAbstractButton::toggled, this, &PictureImportDialog::LayDots);
+    connect(m_threshold, &QSlider::valueChanged, this, &PictureImportDialog::LayDots);
+}
+
+PictureOptions PictureImportDialog::options() const
+{
+    PictureOptions options;
+    options.map = m_disc->isChecked() ? PictureMap::Disc : PictureMap::Band;
+    options.threshold = m_threshold->value();
+    options.invert = m_invert->isChecked();
+    options.dither = m_dither->isChecked();
+    return options;
+}
+
+void PictureImportDialog::ShowOptions(const PictureOptions &options)
+{
+    (options.map == PictureMap::Disc ? m_disc : m_band)->setChecked(true);
+    m_threshold->setValue(std::clamp(options.threshold, 0, 255));
+    m_invert->setChecked(options.invert);
+    m_dither->setChecked(options.dither);
+}
+
+void PictureImportDialog::LayDots()
+{
+    m_thresholdValue->setText(QString::number(m_threshold->value()));
+    m_row = PictureToRow(m_picture, options());
+
+    QImage grid(kGridDrawn, kGridDrawn, QImage::Format_RGB32);
+    DrawEditor(grid, DisplayOrder(m_row));
+    m_dots->setPixmap(QPixmap::fromImage(
+        grid.scaled(kGridShown, kGridShown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}

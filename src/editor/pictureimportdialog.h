@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/rowbitmap.h"
+#include "picture/picturerow.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+
+// Lays one picture onto a row's dots: the user picks how (across the band
+// or over the whole disc, how dark counts as lit, inverted, dithered) and
+// sees the dots on the editor's grid as each choice is made.
+class PictureImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PictureImportDialog(const QImage &picture, const QString &name, const PictureOptions &options,
+                        QWidget *parent = nullptr);
+
+    PictureOptions options() const;
+    // The dots the picture gives with the options shown, in stored order.
+    const RowBitmap &row() const { return m_row; }
+
+private:
+    void ShowOptions(const PictureOptions &options);
+    void LayDots();
+
+    QImage m_picture;
+    RowBitmap m_row{};
+
+    QRadioButton *m_band = nullptr;
+    QRadioButton *m_disc = nullptr;
+    QSlider *m_threshold = nullptr;
+    QLabel *m_thresholdValue = nullptr;
+    QCheckBox *m_invert = nullptr;
+    QCheckBox *m_dither = nullptr;
+    QLabel *m_dots = nullptr;
+};
