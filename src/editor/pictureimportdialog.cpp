@@ -1,6 +1,8 @@
 #include "editor/pictureimportdialog.h"
 
 #include "editor/polargrid.h"
+#include "preview/fanlook.h"
+#include "preview/fanpainter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,7 +56,6 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     source->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *sourceName = new QLabel(tr("%1\n%2 × %3 pixels").arg(name).arg(picture.width()).arg(picture.height()), this);
     sourceName->setWordWrap(true);
-    sourceName->setMaximumWidth(kPictureShown + 4);
 
     auto *mapBox = new QGroupBox(tr("Lay the picture"), this);
     m_band = new QRadioButton(tr("&Band: across the row, as text"), mapBox);
@@ -83,8 +84,19 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     m_dither = new QCheckBox(tr("D&ither, for photographs"), this);
     m_dither->setObjectName(QStringLiteral("DitherBox"));
 
+    // The disc is laid out for the fan as it is seen spinning, whose rings
+    // are narrower than the editor's grid: both are shown.
+    m_fan = new QLabel(this);
+    m_fan->setObjectName(QStringLiteral("FanPreview"));
+    m_fan->setFixedSize(kPreviewPixels, kPreviewPixels);
+    m_fan->setToolTip(tr("The row as the spinning fan shows it"));
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(source);
+    pictures->addWidget(m_fan);
+    pictures->addStretch();
+
     auto *controls = new QGridLayout;
-    controls->addWidget(source, 0, 0, 1, 3, Qt::AlignLeft);
+    controls->addLayout(pictures, 0, 0, 1, 3);
     controls->addWidget(sourceName, 1, 0, 1, 3);
     controls->addWidget(mapBox, 2, 0, 1, 3);
     controls->addWidget(thresholdLabel, 3, 0);
@@ -143,8 +155,13 @@ void PictureImportDialog::LayDots()
     m_thresholdValue->setText(QString::number(m_threshold->value()));
     m_row = PictureToRow(m_picture, options());
 
+    const RowBitmap display = DisplayOrder(m_row);
+    QImage fan(kPreviewPixels, kPreviewPixels, QImage::Format_RGB32);
+    DrawFan(fan, display);
+    m_fan->setPixmap(QPixmap::fromImage(fan));
+
     QImage grid(kGridDrawn, kGridDrawn, QImage::Format_RGB32);
-    DrawEditor(grid, DisplayOrder(m_row));
+    DrawEditor(grid, display);
     m_dots->setPixmap(QPixmap::fromImage(
         grid.scaled(kGridShown, kGridShown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }

@@ -41,4 +41,5 @@ private:
     QCheckBox *m_invert = nullptr;
     QCheckBox *m_dither = nullptr;
     QLabel *m_dots = nullptr;
+    QLabel *m_fan = nullptr;
 };

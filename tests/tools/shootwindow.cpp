@@ -1,7 +1,7 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|import-band|import-disc|imported]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -11,6 +11,7 @@
 #include "device/virtual/virtualfan.h"
 #include "device/virtual/virtualhidplatform.h"
 #include "editor/editform.h"
+#include "editor/pictureimportdialog.h"
 #include "model/fixedtexts.h"
 #include "model/rowtext.h"
 #include "shell/mainform.h"
@@ -19,16 +20,51 @@
 #include "shell/windowcontrols.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A logo drawn square, as users bring them: a thin ring around a
+// five-pointed star whose points reach out across the rings of LEDs.
+QImage Logo()
+{
+    QImage logo(400, 400, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 40, 120), 14));
+    painter.drawEllipse(QRectF(10, 10, 380, 380));
+    QPainterPath star;
+    for (int k = 0; k < 10; ++k) {
+        const double radius = k % 2 == 0 ? 182.0 : 72.0;
+        const double angle = -M_PI / 2 + k * M_PI / 5;
+        const QPointF at(200 + radius * std::cos(angle), 200 + radius * std::sin(angle));
+        if (k == 0)
+            star.moveTo(at);
+        else
+            star.lineTo(at);
+    }
+    star.closeSubpath();
+    painter.fillPath(star, QColor(200, 30, 40));
+    return logo;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|import-band|import-disc|imported]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -51,6 +87,23 @@ int main(int argc, char **argv)
         RowEdit(window, 0)->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
         RowEdit(window, 1)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     }
+    if (state == QLatin1String("imported")) {
+        // The logo over the whole disc in row 1, taken in through the editor
+        // as its import dialog lays it; the row fully open, held still for
+        // the picture.
+        PictureOptions disc;
+        disc.map = PictureMap::Disc;
+        TEditForm &importing = *Control<TEditForm>(window, "EditForm");
+        QTimer::singleShot(0, &importing, [&importing, disc] {
+            importing.TakePicture(PictureToRow(Logo(), disc));
+            importing.OkBtnClick();
+        });
+        window.BtnEditorClick();
+        window.BtnStartClick();
+        for (int tick = 0; tick < 119; ++tick)
+            window.DisplayTimerTimer();
+        DisplayTimer(window)->stop();
+    }
     if (state == QLatin1String("playing")) {
         // Row 1 fully open, held still for the picture.
         RowEdit(window, 0)->setText(QStringLiteral("HELLO FAN ") + DisplayText(18));
@@ -70,6 +123,13 @@ int main(int argc, char **argv)
             editor.MainImageMouseDown(at.x(), at.y());
         editor.MainImageMouseUp();
         shown = &editor;
+    }
+    std::unique_ptr<PictureImportDialog> import;
+    if (state.startsWith(QLatin1String("import-"))) {
+        import = std::make_unique<PictureImportDialog>(Logo(), QStringLiteral("logo.png"), PictureOptions{});
+        if (state == QLatin1String("import-disc"))
+            import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
+        shown = import.get();
     }
     shown->show();
 
