@@ -153,6 +153,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
+    if (auto *edit = qobject_cast<QLineEdit *>(watched);
+        edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end()
+        && event->type() != QEvent::MouseButtonPress && RowEditEvent(edit, event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -187,6 +191,7 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     if (HasRefusedByte(mode, text))
         m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
     const QString cut = CutToRowLimit(mode, edit->text());
+    const QString leftOut = edit->text().mid(cut.size());
     if (cut != edit->text())
         edit->setText(cut);
     const RowText kept = Row(r).text();
@@ -198,6 +203,10 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     if (r < kRowCount - 1)
         Row(r + 1).setEnabled(true);
     m_document->editRowText(r, kept);
+    if (leftOut.isEmpty())
+        ShowFreePanel();
+    else
+        ShowLeftOut(r, leftOut);
 }
 
 void TMainForm::EffectChosen(int row)
@@ -230,6 +239,7 @@ void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
     if (!insertion.fits) {
         target->setFocus();
         target->setCursorPosition(caret);
+        ShowLeftOut(CurrentRow, DisplayText(PaletteCode(mode, Tag(button))));
         return;
     }
     target->setText(insertion.text);

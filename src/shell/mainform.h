@@ -87,6 +87,17 @@ public:
     // a file just opened holds nothing to save.
     bool OpenLedFile(const QString &path);
 
+    // Rows as wholes. Room: how much of the row's text is used, for the
+    // status bar while the row is typed in. A step of -1 moves a row up
+    // among the rows holding something, +1 down; a duplicate goes into the
+    // free row after them; a cleared row has no text, dots or effects left.
+    QString RowRoomText(int row) const;
+    void ShowFreePanel();
+    bool CanMoveRow(int row, int step) const;
+    void MoveRow(int row, int step);
+    void DuplicateRow(int row);
+    void ClearRow(int row);
+
     // Pictures. A picture file dropped on row's edit goes into that row
     // (an animation's further frames into the empty rows after it); false,
     // with the message untouched and the user told why, when it cannot.
@@ -132,11 +143,26 @@ private:
     // Rows 0 .. count - 1 of the document into their controls, each opened
     // for input with the row after it.
     void ShowRows(int count);
+    // One row of the document into its controls, opened for input. The
+    // dots are the document's: the text does not render over them, and a
+    // text longer than the mode allows, from a file, is kept whole until it
+    // is changed, so opening and saving again loses nothing.
+    void ShowRow(int row);
     void WritePaletteCaptions(InputMode mode);
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
     void SwitchMode(InputMode mode);
     void StartLink();
     void EffectChosen(int row);
+    // mainformrows.cpp
+    bool RowEditEvent(QLineEdit *edit, QEvent *event);
+    bool RowEditInput(QLineEdit *edit, QEvent *event);
+    void RowEditMenu(QLineEdit *edit, const QPoint &at);
+    QString InsertionOf(QEvent *event) const;
+    QString LeftOutOf(QLineEdit *edit, const QString &inserted) const;
+    void ShowLeftOut(int row, const QString &leftOut);
+    int RowsHeld() const;
+    int FreeRowAfter() const;
+    void OpenRowsHeld();
     // mainformpictures.cpp
     void TakePictureIntoRow(int row, const RowBitmap &dots);
     bool RowHoldsNothing(int row) const;
@@ -197,6 +223,10 @@ private:
     FanLink m_link;
     DownloadDriver *m_download = nullptr;
     QByteArray DownloadImage;
+    QString m_accessAdvice;
+    QString m_accessExplanation;
+    bool m_deliveringInput = false; // an input the filter passes on itself
+    int m_typingRow = -1;           // the row whose edit has the focus, if any
     bool m_centred = false;
     bool m_sessionEnding = false;
 };

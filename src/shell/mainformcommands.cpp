@@ -72,19 +72,8 @@ bool TMainForm::ReadLedFile(const QString &path)
 
 void TMainForm::ShowRows(int count)
 {
-    const Message &shown = message();
     for (int r = 0; r < count; ++r) {
-        const QString text = FromRowText(shown.Texts[r]);
-        // The dots are the document's: the text must not render over them.
-        // A text longer than the mode allows is kept whole until it is
-        // changed, so opening and saving again loses nothing.
-        {
-            const QSignalBlocker quiet(RowEdits[r]);
-            RowEdits[r]->setMaxLength(std::max(RowLimit(shown.Mode), static_cast<int>(text.size())));
-            RowEdits[r]->setText(text);
-        }
-        Row(r).setEffects(shown.Effects[r]);
-        Row(r).setEnabled(true);
+        ShowRow(r);
         if (r < kRowCount - 1)
             Row(r + 1).setEnabled(true);
     }

@@ -14,8 +14,9 @@ void TMainForm::StartLink()
 {
     connect(&m_link, &FanLink::stateShown, USBStatusPanels[1], &QLabel::setText);
     connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
-        USBStatusPanels[0]->setText(advice);
-        USBStatusPanels[0]->setToolTip(advice.isEmpty() ? QString() : m_platform.accessExplanation());
+        m_accessAdvice = advice;
+        m_accessExplanation = advice.isEmpty() ? QString() : m_platform.accessExplanation();
+        ShowFreePanel();
     });
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.

@@ -44,6 +44,43 @@ void MessageDocument::importRowPicture(int row, const RowBitmap &dots)
     setModified(true);
 }
 
+void MessageDocument::swapRows(int a, int b)
+{
+    std::swap(m_message.Texts[a], m_message.Texts[b]);
+    std::swap(m_message.Effects[a], m_message.Effects[b]);
+    std::swap(m_message.RowBitmaps[a], m_message.RowBitmaps[b]);
+    countRowsInUse(std::max(a, b) + 1);
+    NoteTextlessPicture(a);
+    NoteTextlessPicture(b);
+    setModified(true);
+}
+
+void MessageDocument::copyRow(int from, int to)
+{
+    m_message.Texts[to] = m_message.Texts[from];
+    m_message.Effects[to] = m_message.Effects[from];
+    m_message.RowBitmaps[to] = m_message.RowBitmaps[from];
+    countRowsInUse(to + 1);
+    NoteTextlessPicture(to);
+    setModified(true);
+}
+
+void MessageDocument::clearRow(int row)
+{
+    m_message.Texts[row].clear();
+    m_message.Effects[row] = {};
+    m_message.RowBitmaps[row].fill(0);
+    setModified(true);
+}
+
+void MessageDocument::NoteTextlessPicture(int row)
+{
+    // A picture without text moved or copied is as much a change to keep
+    // as one taken in.
+    if (m_message.Texts[row].isEmpty() && !IsEmptyRow(m_message.RowBitmaps[row]))
+        m_unsavedPicture = true;
+}
+
 void MessageDocument::countRowsInUse(int count)
 {
     m_message.RowsInUse = std::clamp(count, m_message.RowsInUse, kRowCount);

@@ -37,6 +37,13 @@ public:
     // A picture was taken in since the message was last saved or opened.
     bool holdsUnsavedPicture() const { return m_unsavedPicture; }
 
+    // The user's commands on whole rows: text, effects and dots go together.
+    // Two rows change places; a row is copied over another, which then
+    // counts as in use; a row loses its text, dots and effects.
+    void swapRows(int a, int b);
+    void copyRow(int from, int to);
+    void clearRow(int row);
+
     // The rows in use rise to count and never fall here: a click on a row
     // must not drop the rows above it from the next save.
     void countRowsInUse(int count);
@@ -57,6 +64,8 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
+    void NoteTextlessPicture(int row);
+
     Message m_message;
     bool m_modified = false;
     bool m_unsavedPicture = false;
