@@ -55,15 +55,11 @@ Option Describe(const QCommandLineOption &option, ValueOffer offer = ValueOffer:
     return out;
 }
 
-// What every command takes besides its own options; the texts are Qt's.
-Option HelpOption()
-{
-    return Describe({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays help on commandline options.")});
-}
-
+// The program's own options: help, and the version option Qt adds, in
+// Qt's words.
 QList<Option> ProgramOptions()
 {
-    return {HelpOption(),
+    return {Describe(HelpOption()),
             Describe({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information.")})};
 }
 
@@ -77,7 +73,7 @@ QList<Described> DescribeAll(const QList<CommandEntry> &commands)
         Described command{QLatin1String(entry.name), QLatin1String(entry.summary), {}, syntax.takesMessageFile};
         for (const CommandOption &declared : syntax.options)
             command.options.append(Describe(declared.option, declared.offer, declared.words));
-        command.options.append(HelpOption());
+        command.options.append(Describe(HelpOption()));
         out.append(command);
     }
     return out;
@@ -102,7 +98,7 @@ QStringList Spellings(const Option &option)
     return out;
 }
 
-// text in single quotes, for bash and zsh.
+// Text in single quotes, for bash and zsh.
 QString Quoted(QString text)
 {
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');

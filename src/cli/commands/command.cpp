@@ -43,10 +43,14 @@ QString Counted(qsizetype count, const QString &one, const QString &many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+QCommandLineOption HelpOption()
+{
+    return {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays help on commandline options.")};
+}
+
 QCommandLineOption AddHelpOption(QCommandLineParser &parser)
 {
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption help = HelpOption();
     parser.addOption(help);
     return help;
 }

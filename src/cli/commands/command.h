@@ -30,6 +30,7 @@ QString HelpText(const QCommandLineParser &parser, const QString &usage);
 
 // -h and --help. Qt's own help option also offers --help-all, for Qt's
 // options, which a program without a display has none of to offer.
+QCommandLineOption HelpOption();
 QCommandLineOption AddHelpOption(QCommandLineParser &parser);
 
 // A count with its noun: "1 row", "2 rows".
