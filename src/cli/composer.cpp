@@ -1,6 +1,7 @@
 #include "cli/composer.h"
 
 #include "model/inputmode.h"
+#include "model/pictogramnames.h"
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "model/textrules.h"
@@ -28,6 +29,11 @@ int HexDigit(QChar c)
 QString Escaped(quint8 code)
 {
     return QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+}
+
+QString ModeName(InputMode mode)
+{
+    return mode == InputMode::Eng ? QStringLiteral("Eng") : QStringLiteral("Cn");
 }
 
 QString Normalised(const QString &words)
@@ -130,11 +136,40 @@ QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs)
     return out;
 }
 
-RowArgument DecodeRowArgument(const QString &written)
+RowArgument DecodeRowArgument(const QString &written, InputMode mode)
 {
     RowArgument result;
+    const auto fail = [&result, &written](const QString &why) {
+        result.error = QStringLiteral("\"%1\": %2").arg(written, why);
+        return result;
+    };
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QChar c = written.at(i);
+        if (c == QLatin1Char('{')) {
+            if (i + 1 < written.size() && written.at(i + 1) == QLatin1Char('{')) {
+                result.text += c;
+                ++i;
+                continue;
+            }
+            const qsizetype close = written.indexOf(QLatin1Char('}'), i + 1);
+            if (close < 0)
+                return fail(QStringLiteral("a { starts {name} (a pictogram) or {{ (a brace), and this one is never "
+                                           "closed"));
+            const QString name = written.mid(i + 1, close - i - 1);
+            const std::optional<Pictogram> pictogram = FindPictogram(mode, name);
+            if (!pictogram) {
+                const InputMode other = mode == InputMode::Eng ? InputMode::Cn : InputMode::Eng;
+                return fail(FindPictogram(other, name)
+                                ? QStringLiteral("{%1} is a pictogram of %2 mode only").arg(name, ModeName(other))
+                                : QStringLiteral("{%1} names no pictogram of %2 mode; \"vortigram-cli pictograms%3\" "
+                                                 "lists them")
+                                      .arg(name, ModeName(mode),
+                                           mode == InputMode::Cn ? QStringLiteral(" --cn") : QString()));
+            }
+            result.text += QChar(char16_t(kPictogramDisplayBase + pictogram->code));
+            i = close;
+            continue;
+        }
         if (c != QLatin1Char('\\')) {
             result.text += c;
             continue;
@@ -147,17 +182,11 @@ RowArgument DecodeRowArgument(const QString &written)
         const bool escape = i + 3 < written.size() && written.at(i + 1) == QLatin1Char('x');
         const int high = escape ? HexDigit(written.at(i + 2)) : -1;
         const int low = escape ? HexDigit(written.at(i + 3)) : -1;
-        if (high < 0 || low < 0) {
-            result.error = QStringLiteral("\"%1\": a backslash starts \\xNN (a pictogram) or \\\\ (a backslash)")
-                               .arg(written);
-            return result;
-        }
+        if (high < 0 || low < 0)
+            return fail(QStringLiteral("a backslash starts \\xNN (a pictogram) or \\\\ (a backslash)"));
         const int code = high * 16 + low;
-        if (code < kFirstPictogramCode || code > kLastPictogramCode) {
-            result.error = QStringLiteral("\"%1\": \\x%2 is no pictogram code (01 to 1b)")
-                               .arg(written, written.mid(i + 2, 2));
-            return result;
-        }
+        if (code < kFirstPictogramCode || code > kLastPictogramCode)
+            return fail(QStringLiteral("\\x%1 is no pictogram code (01 to 1b)").arg(written.mid(i + 2, 2)));
         result.text += QChar(char16_t(kPictogramDisplayBase + code));
         i += 3;
     }
@@ -172,6 +201,8 @@ QString EncodeRowText(const RowText &text)
         const char16_t u = c.unicode();
         if (u == '\\')
             out += QStringLiteral("\\\\");
+        else if (u == '{')
+            out += QStringLiteral("{{");
         else if (u >= kPictogramDisplayBase + kFirstPictogramCode && u <= kPictogramDisplayBase + kLastPictogramCode)
             out += Escaped(static_cast<quint8>(u - kPictogramDisplayBase));
         else if (u < 0x20 || u == 0x7F)
@@ -180,6 +211,15 @@ QString EncodeRowText(const RowText &text)
             out += c;
     }
     return out;
+}
+
+QString DescribeCut(const RowCut &cut, bool strict)
+{
+    const QString limit = cut.mode == InputMode::Eng ? QStringLiteral("%1 characters").arg(kEngRowLimit)
+                                                     : QStringLiteral("%1 units").arg(kCnRowLimit);
+    const QString sentence = strict ? QStringLiteral("row %1: would be cut to %2, leaving out \"%3\"")
+                                    : QStringLiteral("row %1: cut to %2; left out: \"%3\"");
+    return sentence.arg(QString::number(cut.row), limit, EncodeRowText(cut.leftOut));
 }
 
 std::optional<int> ParseEffectChoice(EffectList list, const QString &word)
@@ -201,11 +241,19 @@ std::optional<int> ParseEffectChoice(EffectList list, const QString &word)
 
 QString EffectChoiceSummary(EffectList list)
 {
-    const QStringList captions = Captions(list);
+    const QStringList words = EffectChoiceWords(list);
     QStringList items;
-    for (int i = 0; i < captions.size(); ++i)
-        items.append(QStringLiteral("%1 %2").arg(i).arg(Normalised(captions[i]).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    for (int i = 0; i < words.size(); ++i)
+        items.append(QStringLiteral("%1 %2").arg(i).arg(words[i]));
     return items.join(QStringLiteral(", "));
+}
+
+QStringList EffectChoiceWords(EffectList list)
+{
+    QStringList words;
+    for (const QString &caption : Captions(list))
+        words.append(Normalised(caption).replace(QLatin1Char(' '), QLatin1Char('-')));
+    return words;
 }
 
 QList<RowSourceValue> ValuesInOrder(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
@@ -288,16 +336,12 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
                 return outcome;
             }
         }
-        const QString cut = CutToRowLimit(mode, row.text);
-        if (cut != row.text) {
-            outcome.warnings.append(
-                QStringLiteral("row %1 is longer than %2 allows and was cut to \"%3\"")
-                    .arg(r + 1)
-                    .arg(mode == InputMode::Eng ? QStringLiteral("Eng mode (%1 characters)").arg(kEngRowLimit)
-                                                : QStringLiteral("Cn mode (%1 units)").arg(kCnRowLimit))
-                    .arg(EncodeRowText(ToRowText(cut))));
-        }
-        const RowText text = ToRowText(cut);
+        const RowText whole = ToRowText(row.text);
+        const RowText text = ToRowText(CutToRowLimit(mode, row.text));
+        // The cut keeps a prefix and never splits a character, so what is
+        // left out is the rest of the bytes.
+        if (text.size() < whole.size())
+            outcome.cuts.append({static_cast<int>(r + 1), mode, whole.mid(text.size())});
         Message &message = outcome.content;
         message.Texts[r] = text;
         message.Effects[r] = row.effects;
@@ -312,4 +356,21 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
     }
     outcome.ok = true;
     return outcome;
+}
+
+QString RowMeasure(InputMode mode, const RowText &text, const RowBitmap &dots, GlyphFile &glyphs)
+{
+    // Bit 7 shows nothing, so it tells nothing either way.
+    const auto shown = [](RowBitmap row) {
+        for (quint8 &column : row)
+            column &= 0x7F;
+        return row;
+    };
+    const RowBitmap seen = shown(dots);
+    if (!IsEmptyRow(seen) && seen != shown(RasteriseText(text, glyphs)))
+        return QStringLiteral("picture");
+    // Eng mode's limit is in bytes, which a file may hold any of.
+    if (mode == InputMode::Eng)
+        return QStringLiteral("%1/%2 characters").arg(text.size()).arg(kEngRowLimit);
+    return QStringLiteral("%1/%2 units").arg(CountWidth(text)).arg(kCnRowLimit);
 }

@@ -15,18 +15,24 @@ class QCommandLineParser;
 
 // How a row's text is written on the command line: as it reads, except
 // that \xNN (two hex digits, 01 to 1b) stands for the pictogram with that
-// code and \\ for one backslash. The pictogram comes back in the form an
-// edit shows it, so it goes through the same conversions as typed text.
+// code, {name} for the mode's pictogram of that name (see
+// model/pictogramnames.h), \\ for one backslash and {{ for one opening
+// brace. A closing brace stands for itself, doubled or not: only an
+// opening one starts anything, so a text that was fine before names
+// existed only needs its opening braces doubled. The pictogram comes back
+// in the form an edit shows it, so it goes through the same conversions as
+// typed text.
 struct RowArgument
 {
     bool ok = false;
     QString text;
     QString error;
 };
-RowArgument DecodeRowArgument(const QString &written);
+RowArgument DecodeRowArgument(const QString &written, InputMode mode);
 
 // A row's text written the same way, for showing it in a terminal:
-// pictograms and other control bytes as \xNN, a backslash doubled.
+// pictograms and other control bytes as \xNN, a backslash and an opening
+// brace doubled.
 QString EncodeRowText(const RowText &text);
 
 // An effect choice given by its number or by the words of its English
@@ -36,6 +42,8 @@ enum class EffectList { Open, Close, Turn };
 std::optional<int> ParseEffectChoice(EffectList list, const QString &word);
 // "0 left-to-right, 1 right-to-left, ...", for the help text.
 QString EffectChoiceSummary(EffectList list);
+// "left-to-right", "right-to-left", ...: each choice's caption as one word.
+QStringList EffectChoiceWords(EffectList list);
 
 struct ComposedRow
 {
@@ -79,11 +87,24 @@ struct PictureRows
 // (at least one).
 PictureRows ReadPictureRows(const QString &path, int free, const PictureOptions &options);
 
+// A row's text cut to the mode's limit, and what the cut left out.
+struct RowCut
+{
+    int row = 0; // from 1, as users count rows
+    InputMode mode = InputMode::Eng;
+    RowText leftOut;
+};
+
+// "row 2: cut to 20 characters; left out: "...""; with strict, where the
+// row is refused instead, "row 2: would be cut to 20 characters, leaving
+// out "..."". The part left out is written as compose takes it.
+QString DescribeCut(const RowCut &cut, bool strict);
+
 struct ComposeOutcome
 {
     bool ok = false;
-    QString error;        // a refused character, naming it and its row
-    QStringList warnings; // texts cut to the mode's limit
+    QString error; // a refused character, naming it and its row
+    QList<RowCut> cuts;
     // One line a row that has characters the fan shows no dots for, naming
     // them; the row is composed all the same, as the window does.
     QStringList withoutDots;
@@ -103,3 +124,10 @@ QList<RowText> CharactersWithoutDots(const RowText &text, GlyphFile &glyphs);
 // over the limit is cut as the window cuts it. Each row's dots are its
 // text rasterised, in either mode, unless the row brings dots of its own.
 ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, GlyphFile &glyphs);
+
+// What show says of a row's length: "N/20 characters" in Eng mode, "N/30
+// units" in Cn mode, or "picture" when its dots are not the dots its text
+// draws. Dots all dark are a text row's in either mode: the window draws
+// no Cn text, so a Cn text row stays dark, and an Eng row whose text drew
+// nothing is still a text row, not a picture of nothing.
+QString RowMeasure(InputMode mode, const RowText &text, const RowBitmap &dots, GlyphFile &glyphs);

@@ -7,33 +7,38 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 
-#include <array>
+#include <algorithm>
+
+const QList<CommandEntry> &CommandTable()
+{
+    static const QList<CommandEntry> table{
+        {"list", "the attached fans, and whether this user may open them", RunList, ListSyntax},
+        {"send", "download a message file to the fan", RunSend, SendSyntax},
+        {"compose", "make a message file from rows of text", RunCompose, ComposeSyntax},
+        {"show", "print the rows of a message file as dots", RunShow, ShowSyntax},
+        {"render", "draw the preview as a PNG picture or an animated GIF", RunRender, RenderSyntax},
+        {"image", "print the bytes a download of a message file sends", RunImage, ImageSyntax},
+        {"watch", "print arrivals and removals of fans until interrupted", RunWatch, WatchSyntax},
+        {"pictograms", "list the pictograms with their codes, names and dots", RunPictograms, PictogramsSyntax},
+        {"completions", "print the completion script for bash, zsh or fish", RunCompletions, CompletionsSyntax, true},
+    };
+    return table;
+}
 
 namespace {
 
-// The subcommands, in the order --help lists them.
-struct CommandEntry
-{
-    const char *name;
-    const char *summary;
-    int (*entry)(Command &);
-};
-
-constexpr std::array<CommandEntry, 7> kCommandTable{{
-    {"list", "the attached fans, and whether this user may open them", RunList},
-    {"send", "download a message file to the fan", RunSend},
-    {"compose", "make a message file from rows of text", RunCompose},
-    {"show", "print the rows of a message file as dots", RunShow},
-    {"render", "draw the preview as a PNG picture or an animated GIF", RunRender},
-    {"image", "print the bytes a download of a message file sends", RunImage},
-    {"watch", "print arrivals and removals of fans until interrupted", RunWatch},
-}};
-
 QString CommandsHelp()
 {
+    qsizetype width = 0;
+    for (const CommandEntry &command : CommandTable())
+        width = std::max(width, command.hidden ? 0 : static_cast<qsizetype>(qstrlen(command.name)));
     QString help = QStringLiteral("Commands:\n");
-    for (const CommandEntry &command : kCommandTable)
-        help += QStringLiteral("  %1%2\n").arg(QLatin1String(command.name), -9).arg(QLatin1String(command.summary));
+    for (const CommandEntry &command : CommandTable()) {
+        if (!command.hidden)
+            help += QStringLiteral("  %1  %2\n")
+                        .arg(QLatin1String(command.name), -static_cast<int>(width))
+                        .arg(QLatin1String(command.summary));
+    }
     return help + QStringLiteral("Run \"%1 COMMAND --help\" for the options of a command.\n").arg(kProgram);
 }
 
@@ -43,7 +48,8 @@ const QString kExitStatusHelp = QStringLiteral(
     "  1    any other failure: an output cannot be written, standard output\n"
     "       takes no more, no whole glyph file\n"
     "  2    bad usage or a bad input file; render asked to write over its input;\n"
-    "       with compose --strict, a character the fan shows no dots for\n"
+    "       with compose --strict, a row too long for its mode or a character\n"
+    "       the fan shows no dots for\n"
     "  3    no fan attached\n"
     "  4    a fan is attached, but this user may not open it\n"
     "  5    the fan stopped answering or went away during a download\n"
@@ -82,11 +88,11 @@ int Dispatch(const QStringList &arguments, CliContext &context, Command &top, bo
         return kExitBadInput;
     }
     const QString name = positional.first();
-    for (const CommandEntry &entry : kCommandTable) {
+    for (const CommandEntry &entry : CommandTable()) {
         if (name != QLatin1String(entry.name))
             continue;
         Command command(name, positional.mid(1), context);
-        const int status = entry.entry(command);
+        const int status = entry.run(command);
         *outFailed = command.outFailed();
         return status;
     }

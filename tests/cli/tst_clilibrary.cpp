@@ -20,36 +20,59 @@ class ComposerTest : public QObject
 private slots:
     void decodeRowArgument_data()
     {
+        QTest::addColumn<bool>("cn");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // when not ok: what the error names
         const auto pictogram = [](int code) { return QString(QChar(char16_t(0xF000 + code))); };
-        QTest::newRow("plain") << "Hello, world!" << true << "Hello, world!";
-        QTest::newRow("pictogram") << "a\\x14b" << true << "a" + pictogram(0x14) + "b";
-        QTest::newRow("upper-case hex") << "\\x1B" << true << pictogram(0x1b);
-        QTest::newRow("lowest and highest code") << "\\x01\\x1b" << true << pictogram(1) + pictogram(27);
-        QTest::newRow("backslash") << "a\\\\x14" << true << "a\\x14";
-        QTest::newRow("code 0") << "\\x00" << false << QString();
-        QTest::newRow("code past the pictograms") << "\\x1c" << false << QString();
-        QTest::newRow("a letter by its code") << "\\x41" << false << QString();
-        QTest::newRow("one hex digit") << "\\x1" << false << QString();
-        QTest::newRow("not hex") << "\\xzz" << false << QString();
-        QTest::newRow("other escape") << "\\n" << false << QString();
-        QTest::newRow("backslash at the end") << "abc\\" << false << QString();
+        const auto eng = [](const char *name) -> QTestData & { return QTest::newRow(name) << false; };
+        const auto cn = [](const char *name) -> QTestData & { return QTest::newRow(name) << true; };
+        eng("plain") << "Hello, world!" << true << "Hello, world!";
+        eng("pictogram") << "a\\x14b" << true << "a" + pictogram(0x14) + "b";
+        eng("upper-case hex") << "\\x1B" << true << pictogram(0x1b);
+        eng("lowest and highest code") << "\\x01\\x1b" << true << pictogram(1) + pictogram(27);
+        eng("backslash") << "a\\\\x14" << true << "a\\x14";
+        eng("code 0") << "\\x00" << false << "\\x00";
+        eng("code past the pictograms") << "\\x1c" << false << "\\x1c";
+        eng("a letter by its code") << "\\x41" << false << "\\x41";
+        eng("one hex digit") << "\\x1" << false << "\\xNN";
+        eng("not hex") << "\\xzz" << false << "\\xNN";
+        eng("other escape") << "\\n" << false << "\\xNN";
+        eng("backslash at the end") << "abc\\" << false << "\\xNN";
+        eng("by name") << "I {heart} NY" << true << "I " + pictogram(0x12) + " NY";
+        cn("by name in Cn mode") << "{heart}{moon}" << true << pictogram(0x01) + pictogram(0x0b);
+        eng("a name in any case") << "{Smile}{DOWN}" << true << pictogram(0x13) + pictogram(0x19);
+        eng("a name beside a code") << "{sun}\\x1b" << true << pictogram(0x1b) + pictogram(0x1b);
+        eng("a doubled brace") << "{{heart}" << true << "{heart}";
+        eng("three braces") << "{{{heart}" << true << "{" + pictogram(0x12);
+        eng("closing braces are themselves") << "a}b}}" << true << "a}b}}";
+        eng("a backslash before a name") << "\\\\{up}" << true << "\\" + pictogram(0x18);
+        eng("an unknown name") << "I {hart} NY" << false << "{hart} names no pictogram of Eng mode";
+        cn("an unknown name in Cn mode") << "{arrow}" << false << "{arrow} names no pictogram of Cn mode";
+        cn("a name of the other mode in Cn mode") << "{right}" << false << "{right} is a pictogram of Eng mode only";
+        eng("a name of the other mode") << "{moon}" << false << "{moon} is a pictogram of Cn mode only";
+        eng("no name") << "{}" << false << "{} names no pictogram";
+        eng("a brace never closed") << "a {heart" << false << "never closed";
+        eng("a code inside braces") << "{\\x12}" << false << "{\\x12} names no pictogram";
     }
     void decodeRowArgument()
     {
+        QFETCH(bool, cn);
         QFETCH(QString, written);
         QFETCH(bool, ok);
         QFETCH(QString, text);
-        const RowArgument row = DecodeRowArgument(written);
+        const InputMode mode = cn ? InputMode::Cn : InputMode::Eng;
+        const RowArgument row = DecodeRowArgument(written, mode);
         QCOMPARE(row.ok, ok);
         QCOMPARE(row.error.isEmpty(), ok);
-        if (!ok)
+        if (!ok) {
+            QVERIFY2(row.error.startsWith(QLatin1Char('"') + written + QStringLiteral("\": ")), qPrintable(row.error));
+            QVERIFY2(row.error.contains(text), qPrintable(row.error));
             return;
+        }
         QCOMPARE(row.text, text);
         // Written back the same way, it reads the same.
-        QCOMPARE(DecodeRowArgument(EncodeRowText(ToRowText(row.text))).text, text);
+        QCOMPARE(DecodeRowArgument(EncodeRowText(ToRowText(row.text)), mode).text, text);
     }
 
     void encodeRowText_data()
@@ -60,6 +83,7 @@ private slots:
         QTest::newRow("pictograms") << QByteArray("\x01x\x1b") << "\\x01x\\x1b";
         QTest::newRow("other control bytes") << QByteArray("a\tb\x1f", 4) << "a\\x09b\\x1f";
         QTest::newRow("backslash") << QByteArray("\\") << "\\\\";
+        QTest::newRow("braces") << QByteArray("{a}") << "{{a}";
         QTest::newRow("GBK") << QByteArray("\xd6\xd0") << QStringLiteral("中");
     }
     void encodeRowText()

@@ -329,7 +329,7 @@ private slots:
             arguments << QStringLiteral("--cn");
         const ProgramRun run = RunCliProgram(arguments);
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.errText().startsWith(QStringLiteral("warning: row 1 ")), run.err.constData());
+        QVERIFY2(run.errText().startsWith(QStringLiteral("warning: row 1: cut to ")), run.err.constData());
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
         QCOMPARE(w.edit(0)->text(), windowKeeps);
@@ -412,7 +412,7 @@ private slots:
         }
         QCOMPARE(row, 3); // two rows in use, a third with dots
         QVERIFY(lines.contains(QStringLiteral(
-            "Row 1 \"Row 1\"  open: 1 Right to Left, close: 4 From up to down, turn: 2 Counterclockwise")));
+            "Row 1 \"Row 1\"  picture  open: 1 Right to Left, close: 4 From up to down, turn: 2 Counterclockwise")));
     }
 
     void listTheFans_data()

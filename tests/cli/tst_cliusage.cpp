@@ -9,7 +9,7 @@
 
 namespace {
 
-const QStringList kCommands{"list", "send", "compose", "show", "render", "image", "watch"};
+const QStringList kCommands{"list", "send", "compose", "show", "render", "image", "watch", "pictograms", "completions"};
 
 // The name each glyph of the glyph source has, by its code.
 QMap<int, QString> GlyphNames()

@@ -43,10 +43,14 @@ QString Counted(qsizetype count, const QString &one, const QString &many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+QCommandLineOption HelpOption()
+{
+    return {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays help on commandline options.")};
+}
+
 QCommandLineOption AddHelpOption(QCommandLineParser &parser)
 {
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption help = HelpOption();
     parser.addOption(help);
     return help;
 }
@@ -120,11 +124,6 @@ LedLoadResult Command::load(const QString &path)
     return LoadInputFile(path);
 }
 
-void Command::addFileArgument(QCommandLineParser &parser)
-{
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
-}
-
 bool Command::loadNamedFile(const QCommandLineParser &parser, LedLoadResult *input, int *status)
 {
     if (parser.positionalArguments().size() != 1) {
@@ -156,14 +155,40 @@ bool Command::writeOutput(const QString &path, const QByteArray &bytes)
     return failure.isEmpty();
 }
 
-void Command::addSimulateOptions(QCommandLineParser &parser)
+CommandSyntax &CommandSyntax::add(const QCommandLineOption &option, ValueOffer offer, const QStringList &words)
 {
-    parser.addOption({QStringLiteral("simulate"),
-                      QStringLiteral("Use a simulated fan instead of the USB bus, for trying things without a fan.")});
-    parser.addOption({QStringLiteral("simulate-fault"),
-                      QStringLiteral("A testing aid: the simulated fan misbehaves as named: %1 (implies --simulate).")
-                          .arg(SimulatedFaults().join(QStringLiteral(", "))),
-                      QStringLiteral("fault")});
+    options.append({option, offer, words});
+    return *this;
+}
+
+QCommandLineOption CommandSyntax::option(const QString &name) const
+{
+    for (const CommandOption &declared : options) {
+        if (declared.option.names().contains(name))
+            return declared.option;
+    }
+    // Asking for an option never declared is the program's own mistake.
+    Q_ASSERT_X(false, "CommandSyntax::option", qPrintable(name));
+    return QCommandLineOption(name);
+}
+
+void CommandSyntax::addTo(QCommandLineParser &parser) const
+{
+    if (takesMessageFile)
+        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+    for (const CommandOption &declared : options)
+        parser.addOption(declared.option);
+}
+
+void AddSimulateOptions(CommandSyntax &syntax)
+{
+    syntax.add({QStringLiteral("simulate"),
+                QStringLiteral("Use a simulated fan instead of the USB bus, for trying things without a fan.")});
+    syntax.add({QStringLiteral("simulate-fault"),
+                QStringLiteral("A testing aid: the simulated fan misbehaves as named: %1 (implies --simulate).")
+                    .arg(SimulatedFaults().join(QStringLiteral(", "))),
+                QStringLiteral("fault")},
+               ValueOffer::Words, SimulatedFaults());
 }
 
 HidPlatform *Command::platform(const QCommandLineParser &parser, SimulatedBus *bus,

@@ -30,6 +30,7 @@ QString HelpText(const QCommandLineParser &parser, const QString &usage);
 
 // -h and --help. Qt's own help option also offers --help-all, for Qt's
 // options, which a program without a display has none of to offer.
+QCommandLineOption HelpOption();
 QCommandLineOption AddHelpOption(QCommandLineParser &parser);
 
 // A count with its noun: "1 row", "2 rows".
@@ -40,6 +41,40 @@ bool ParseSeconds(const QString &text, double minimum, double *seconds);
 
 // Bytes as lines of an offset and up to 16 bytes in hex.
 QString HexDump(const QByteArray &bytes);
+
+// What a shell can offer where a command takes a value.
+enum class ValueOffer {
+    Nothing,        // a number, a path on the fan's bus, free text
+    MessageFiles,   // .led files, and the folders on the way to them
+    AnyFiles,       // pictures, and files of any kind
+    Words,          // one of a fixed list of words
+    PictogramNames, // a row's text, in which a { starts a pictogram's name
+};
+
+struct CommandOption
+{
+    QCommandLineOption option;
+    ValueOffer offer = ValueOffer::Nothing;
+    QStringList words; // ValueOffer::Words: the choices
+};
+
+// A command's options and arguments, declared once: the command parses its
+// arguments with them, and the shell completions are written from them, so
+// the two cannot disagree.
+struct CommandSyntax
+{
+    QList<CommandOption> options;
+    bool takesMessageFile = false; // one argument, the message file
+
+    CommandSyntax &add(const QCommandLineOption &option, ValueOffer offer = ValueOffer::Nothing,
+                       const QStringList &words = {});
+    // The option declared with that name.
+    QCommandLineOption option(const QString &name) const;
+    void addTo(QCommandLineParser &parser) const;
+};
+
+// --simulate and --simulate-fault, for the commands that reach a fan.
+void AddSimulateOptions(CommandSyntax &syntax);
 
 // One run of one subcommand: its name, the arguments after it and the
 // world it runs in.
@@ -71,7 +106,6 @@ public:
     bool out(const QByteArray &bytes);
     bool outFailed() const { return m_outFailed; }
 
-    static void addFileArgument(QCommandLineParser &parser);
     // The one message file the command names (- for standard input),
     // loaded; false, with status set, when there is not exactly one or it
     // cannot be read.
@@ -80,7 +114,6 @@ public:
     // all, a device or a FIFO written into.
     bool writeOutput(const QString &path, const QByteArray &bytes);
 
-    void addSimulateOptions(QCommandLineParser &parser);
     // The real HID services, or the simulated fan's bus when the options
     // ask for it; null, with status set, for an unknown fault.
     HidPlatform *platform(const QCommandLineParser &parser, SimulatedBus *bus, std::unique_ptr<HidPlatform> *real,
@@ -95,12 +128,36 @@ private:
     bool m_outFailed = false;
 };
 
-// The subcommands, each in its own file; the table in vortigramcli.cpp
-// names them.
+// The subcommands, each in its own file with the syntax it parses; the
+// table in vortigramcli.cpp names them.
 int RunList(Command &cli);
+CommandSyntax ListSyntax();
 int RunSend(Command &cli);
+CommandSyntax SendSyntax();
 int RunCompose(Command &cli);
+CommandSyntax ComposeSyntax();
 int RunShow(Command &cli);
+CommandSyntax ShowSyntax();
 int RunRender(Command &cli);
+CommandSyntax RenderSyntax();
 int RunImage(Command &cli);
+CommandSyntax ImageSyntax();
 int RunWatch(Command &cli);
+CommandSyntax WatchSyntax();
+int RunPictograms(Command &cli);
+CommandSyntax PictogramsSyntax();
+int RunCompletions(Command &cli);
+CommandSyntax CompletionsSyntax();
+
+struct CommandEntry
+{
+    const char *name;
+    const char *summary;
+    int (*run)(Command &);
+    CommandSyntax (*syntax)();
+    // Left out of --help and of the completions: a command for packagers.
+    bool hidden = false;
+};
+
+// Every subcommand, in the order --help lists them.
+const QList<CommandEntry> &CommandTable();

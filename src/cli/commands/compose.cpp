@@ -28,16 +28,63 @@ struct RowSource
 
 } // namespace
 
+CommandSyntax ComposeSyntax()
+{
+    CommandSyntax syntax;
+    syntax.add({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
+    syntax.add({{QStringLiteral("r"), QStringLiteral("row")},
+                QStringLiteral("The text of the next row (up to 8 rows in all)."), QStringLiteral("text")},
+               ValueOffer::PictogramNames);
+    syntax.add({QStringLiteral("picture"),
+                QStringLiteral("A picture file as the next row, an animation as the next rows, a frame each."),
+                QStringLiteral("file")},
+               ValueOffer::AnyFiles);
+    syntax.add({QStringLiteral("text-picture"),
+                QStringLiteral("Text in any script the 5x7 font holds (Latin, Greek, Cyrillic, ...) drawn as the next "
+                               "row's dots."),
+                QStringLiteral("text")});
+    syntax.add({QStringLiteral("map"), QStringLiteral("How pictures are laid on the fan: band (the default) or disc."),
+                QStringLiteral("band|disc")},
+               ValueOffer::Words, {QStringLiteral("band"), QStringLiteral("disc")});
+    syntax.add({QStringLiteral("threshold"),
+                QStringLiteral("A picture's pixel is a lit dot when its luminance is below this, 0 to 255 "
+                               "(default 128)."),
+                QStringLiteral("n")});
+    syntax.add({QStringLiteral("dither"), QStringLiteral("Spread a picture's greys over its dots (for photographs).")});
+    syntax.add({QStringLiteral("invert"), QStringLiteral("Light a picture's light pixels instead of its dark ones.")});
+    syntax.add({QStringLiteral("open"), QStringLiteral("How the rows open."), QStringLiteral("effect")},
+               ValueOffer::Words, EffectChoiceWords(EffectList::Open));
+    syntax.add({QStringLiteral("close"), QStringLiteral("How the rows close."), QStringLiteral("effect")},
+               ValueOffer::Words, EffectChoiceWords(EffectList::Close));
+    syntax.add({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")},
+               ValueOffer::Words, EffectChoiceWords(EffectList::Turn));
+    syntax.add({{QStringLiteral("o"), QStringLiteral("output")},
+                QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")},
+               ValueOffer::MessageFiles);
+    syntax.add({QStringLiteral("strict"),
+                QStringLiteral("Refuse a row that is too long or has characters the fan shows no dots for "
+                               "(exit status 2, nothing written); without it the row is cut or kept, with a "
+                               "warning.")});
+    return syntax;
+}
+
 int RunCompose(Command &cli)
 {
     QCommandLineParser parser;
+    const CommandSyntax syntax = ComposeSyntax();
+    syntax.addTo(parser);
     const QString effectHelp = QStringLiteral(
         "\nEffects are given by number or by the words of their caption; one value sets\n"
         "every row, or give one value per row, in the order of the rows. Without one, a\n"
         "row opens left to right, closes from left to right and does not turn.\n"
         "%1\n%2\n%3\n\n"
         "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng\n"
-        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. \\\\ is one backslash.\n\n"
+        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. Or by name, as {heart}, with\n"
+        "the names \"%4 pictograms\" lists for each mode. \\\\ is one backslash,\n"
+        "{{ one {; a } stands for itself.\n\n"
+        "A row longer than the mode allows (20 characters in Eng mode, 30 units in Cn\n"
+        "mode, where a Chinese character or a Cn pictogram takes two) is cut, and what\n"
+        "was left out is named in a warning.\n\n"
         "A picture is any file Qt reads (PNG, JPEG, GIF, BMP, SVG, WebP, TIFF, ...); an\n"
         "animated one gives a row for each frame, as many as the rows left allow. Its\n"
         "row has no text. --map band sets it in the band text is set in, 7 dots high\n"
@@ -47,39 +94,8 @@ int RunCompose(Command &cli)
         "255); --dither spreads a photograph's greys over the dots.\n")
                                    .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
                                         Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
-                                        Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4));
-    parser.addOption({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
-    const QCommandLineOption rowOption({QStringLiteral("r"), QStringLiteral("row")},
-                                       QStringLiteral("The text of the next row (up to 8 rows in all)."),
-                                       QStringLiteral("text"));
-    const QCommandLineOption pictureOption(QStringLiteral("picture"),
-                                           QStringLiteral("A picture file as the next row, an animation as the next "
-                                                          "rows, a frame each."),
-                                           QStringLiteral("file"));
-    const QCommandLineOption textPictureOption(QStringLiteral("text-picture"),
-                                               QStringLiteral("Text in any script the 5x7 font holds (Latin, Greek, "
-                                                              "Cyrillic, ...) drawn as the next row's dots."),
-                                               QStringLiteral("text"));
-    parser.addOption(rowOption);
-    parser.addOption(pictureOption);
-    parser.addOption(textPictureOption);
-    parser.addOption({QStringLiteral("map"),
-                      QStringLiteral("How pictures are laid on the fan: band (the default) or disc."),
-                      QStringLiteral("band|disc")});
-    parser.addOption({QStringLiteral("threshold"),
-                      QStringLiteral("A picture's pixel is a lit dot when its luminance is below this, 0 to 255 "
-                                     "(default 128)."),
-                      QStringLiteral("n")});
-    parser.addOption({QStringLiteral("dither"), QStringLiteral("Spread a picture's greys over its dots (for photographs).")});
-    parser.addOption({QStringLiteral("invert"), QStringLiteral("Light a picture's light pixels instead of its dark ones.")});
-    parser.addOption({QStringLiteral("open"), QStringLiteral("How the rows open."), QStringLiteral("effect")});
-    parser.addOption({QStringLiteral("close"), QStringLiteral("How the rows close."), QStringLiteral("effect")});
-    parser.addOption({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")});
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("strict"),
-                      QStringLiteral("Refuse a row with characters the fan shows no dots for (exit status 2, nothing "
-                                     "written); without it they are named in a warning.")});
+                                        Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4),
+                                        kProgram);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("compose [options] ROW... -o FILE"),
                    QStringLiteral("Makes a message file from rows of text, with the window's rules for each row, "
@@ -110,11 +126,14 @@ int RunCompose(Command &cli)
     picture.dither = parser.isSet(QStringLiteral("dither"));
     picture.invert = parser.isSet(QStringLiteral("invert"));
 
+    // Pictogram names are the mode's.
+    const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
+
     // The sources of rows; another is one more entry here.
     const QList<RowSource> sources{
-        {rowOption,
-         [&cli](const QString &written, int, QList<ComposedRow> &rows, int *failed) {
-             const RowArgument row = DecodeRowArgument(written);
+        {syntax.option(QStringLiteral("row")),
+         [&cli, mode](const QString &written, int, QList<ComposedRow> &rows, int *failed) {
+             const RowArgument row = DecodeRowArgument(written, mode);
              if (!row.ok) {
                  *failed = cli.usageError(row.error);
                  return false;
@@ -122,7 +141,7 @@ int RunCompose(Command &cli)
              rows.append({row.text, {}, {}});
              return true;
          }},
-        {pictureOption,
+        {syntax.option(QStringLiteral("picture")),
          [&cli, &picture](const QString &path, int free, QList<ComposedRow> &rows, int *failed) {
              const PictureRows read = ReadPictureRows(path, free, picture);
              if (!read.ok) {
@@ -134,7 +153,7 @@ int RunCompose(Command &cli)
              rows.append(read.rows);
              return true;
          }},
-        {textPictureOption,
+        {syntax.option(QStringLiteral("text-picture")),
          [&cli](const QString &text, int, QList<ComposedRow> &rows, int *failed) {
              // Set in the band as text is, whatever --map and the other
              // picture options say: they are for pictures of the user's.
@@ -204,18 +223,20 @@ int RunCompose(Command &cli)
     if (!check.usable())
         return cli.fail(kExitFailure, check.problem());
     GlyphFile glyphs(prompts, check.path);
-    const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
     const ComposeOutcome outcome = ComposeMessage(mode, rows, glyphs);
     if (!outcome.ok)
         return cli.fail(kExitBadInput, outcome.error);
     if (prompts.shown() > 0)
         return kExitFailure; // the glyph file could not be read; it said why
-    for (const QString &warning : outcome.warnings)
-        cli.say(QStringLiteral("warning: ") + warning);
     const bool strict = parser.isSet(QStringLiteral("strict"));
+    const auto tell = [&cli, strict](const QString &line) {
+        cli.say(strict ? line + QLatin1Char('.') : QStringLiteral("warning: ") + line);
+    };
+    for (const RowCut &cut : outcome.cuts)
+        tell(DescribeCut(cut, strict));
     for (const QString &row : outcome.withoutDots)
-        cli.say(strict ? row + QLatin1Char('.') : QStringLiteral("warning: ") + row);
-    if (strict && !outcome.withoutDots.isEmpty())
+        tell(row);
+    if (strict && !(outcome.cuts.isEmpty() && outcome.withoutDots.isEmpty()))
         return kExitBadInput;
     const QByteArray bytes = FormatLedFile(outcome.content);
     return cli.writeOutput(parser.value(QStringLiteral("output")), bytes) ? kExitSuccess : kExitFailure;

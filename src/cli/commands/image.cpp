@@ -5,11 +5,18 @@
 
 #include <QCommandLineParser>
 
+CommandSyntax ImageSyntax()
+{
+    CommandSyntax syntax;
+    syntax.takesMessageFile = true;
+    syntax.add({QStringLiteral("raw"), QStringLiteral("Write the bytes themselves instead of a hex dump.")});
+    return syntax;
+}
+
 int RunImage(Command &cli)
 {
     QCommandLineParser parser;
-    cli.addFileArgument(parser);
-    parser.addOption({QStringLiteral("raw"), QStringLiteral("Write the bytes themselves instead of a hex dump.")});
+    ImageSyntax().addTo(parser);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("image [options] FILE"),
                    QStringLiteral("Prints the bytes a download of the message file sends, 8 to a report: one 128-byte "

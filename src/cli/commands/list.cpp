@@ -8,11 +8,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+CommandSyntax ListSyntax()
+{
+    CommandSyntax syntax;
+    syntax.add({QStringLiteral("json"), QStringLiteral("Print a JSON array for scripts.")});
+    AddSimulateOptions(syntax);
+    return syntax;
+}
+
 int RunList(Command &cli)
 {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Print a JSON array for scripts.")});
-    cli.addSimulateOptions(parser);
+    ListSyntax().addTo(parser);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("list [options]"),
                    QStringLiteral("Lists every attached fan by its HID path, and whether this user may open it."),

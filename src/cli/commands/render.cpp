@@ -12,33 +12,42 @@
 #include <cmath>
 #include <limits>
 
+CommandSyntax RenderSyntax()
+{
+    CommandSyntax syntax;
+    syntax.takesMessageFile = true;
+    syntax.add({{QStringLiteral("o"), QStringLiteral("output")},
+                QStringLiteral("The picture to write; - for standard output."), QStringLiteral("file")},
+               ValueOffer::AnyFiles);
+    syntax.add({QStringLiteral("format"),
+                QStringLiteral("png (one frame) or gif (the show); else taken from the output's extension, png for -."),
+                QStringLiteral("format")},
+               ValueOffer::Words, {QStringLiteral("png"), QStringLiteral("gif")});
+    syntax.add({QStringLiteral("frame"),
+                QStringLiteral("PNG: the frame this many 40 ms ticks into the show, from 0 to %1; the show "
+                               "repeats, so it is taken within its cycle (default: the first where the first "
+                               "row has opened).").arg(std::numeric_limits<int>::max()),
+                QStringLiteral("n")});
+    syntax.add({QStringLiteral("seconds"),
+                QStringLiteral("GIF: only the first seconds of the show, from 0.04 to %1 (default: one full "
+                               "cycle, at most %2 s).")
+                    .arg(kLongestGifTicks * kPreviewTickMs / 1000)
+                    .arg(kRowCount * 361 * kPreviewTickMs / 1000.0),
+                QStringLiteral("s")});
+    syntax.add({QStringLiteral("size"),
+                QStringLiteral("The picture's width and height in pixels, from %1 to %2 (default %3); the fan "
+                               "is drawn to that size, not enlarged afterwards.")
+                    .arg(kSmallestPicture)
+                    .arg(kLargestPicture)
+                    .arg(kPreviewPixels),
+                QStringLiteral("pixels"), QString::number(kPreviewPixels)});
+    return syntax;
+}
+
 int RunRender(Command &cli)
 {
     QCommandLineParser parser;
-    cli.addFileArgument(parser);
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The picture to write; - for standard output."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("format"),
-                      QStringLiteral("png (one frame) or gif (the show); else taken from the output's extension, png for -."),
-                      QStringLiteral("format")});
-    parser.addOption({QStringLiteral("frame"),
-                      QStringLiteral("PNG: the frame this many 40 ms ticks into the show, from 0 to %1; the show "
-                                     "repeats, so it is taken within its cycle (default: the first where the first "
-                                     "row has opened).").arg(std::numeric_limits<int>::max()),
-                      QStringLiteral("n")});
-    parser.addOption({QStringLiteral("seconds"),
-                      QStringLiteral("GIF: only the first seconds of the show, from 0.04 to %1 (default: one full "
-                                     "cycle, at most %2 s).")
-                          .arg(kLongestGifTicks * kPreviewTickMs / 1000)
-                          .arg(kRowCount * 361 * kPreviewTickMs / 1000.0),
-                      QStringLiteral("s")});
-    parser.addOption({QStringLiteral("size"),
-                      QStringLiteral("The picture's width and height in pixels, from %1 to %2 (default %3); the fan "
-                                     "is drawn to that size, not enlarged afterwards.")
-                          .arg(kSmallestPicture)
-                          .arg(kLargestPicture)
-                          .arg(kPreviewPixels),
-                      QStringLiteral("pixels"), QString::number(kPreviewPixels)});
+    RenderSyntax().addTo(parser);
     const QString limits =
         QLatin1Char('\n')
         + Wrapped(QStringLiteral("A GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 "

@@ -12,16 +12,23 @@
 
 #include <csignal>
 
+CommandSyntax SendSyntax()
+{
+    CommandSyntax syntax;
+    syntax.takesMessageFile = true;
+    syntax.add({QStringLiteral("device"), QStringLiteral("The fan at this HID path (see list); else the first fan."),
+                QStringLiteral("path")});
+    syntax.add({QStringLiteral("timeout"),
+                QStringLiteral("End the download when the fan has not answered for this long (default 3)."),
+                QStringLiteral("seconds"), QStringLiteral("3")});
+    AddSimulateOptions(syntax);
+    return syntax;
+}
+
 int RunSend(Command &cli)
 {
     QCommandLineParser parser;
-    cli.addFileArgument(parser);
-    parser.addOption({QStringLiteral("device"), QStringLiteral("The fan at this HID path (see list); else the first fan."),
-                      QStringLiteral("path")});
-    parser.addOption({QStringLiteral("timeout"),
-                      QStringLiteral("End the download when the fan has not answered for this long (default 3)."),
-                      QStringLiteral("seconds"), QStringLiteral("3")});
-    cli.addSimulateOptions(parser);
+    SendSyntax().addTo(parser);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("send [options] FILE"),
                    QStringLiteral("Downloads a message file to the fan, each report as soon as the fan has answered "

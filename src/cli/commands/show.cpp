@@ -3,21 +3,31 @@
 #include "cli/composer.h"
 #include "files/ledfile.h"
 #include "model/effects.h"
+#include "model/glyphfile.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 
+CommandSyntax ShowSyntax()
+{
+    CommandSyntax syntax;
+    syntax.takesMessageFile = true;
+    syntax.add({QStringLiteral("ascii"),
+                QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7, as they are drawn anyway "
+                               "where the locale is not UTF-8.")});
+    return syntax;
+}
+
 int RunShow(Command &cli)
 {
     QCommandLineParser parser;
-    cli.addFileArgument(parser);
-    parser.addOption({QStringLiteral("ascii"),
-                      QStringLiteral("Draw dots as # and . instead of \u2588 and \u00b7, as they are drawn anyway "
-                                     "where the locale is not UTF-8.")});
+    ShowSyntax().addTo(parser);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("show [options] FILE"),
-                   QStringLiteral("Prints each row of a message file with its effects, and its dots as the fan "
+                   QStringLiteral("Prints each row of a message file with its length (N/20 characters in Eng "
+                                  "mode, N/30 units in Cn mode, or picture for a row whose dots are not its text's) "
+                                  "and its effects, and its dots as the fan "
                                   "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
                                   "that holds text but no dots, which the fan shows blank, is pointed out on standard "
                                   "error."),
@@ -26,6 +36,14 @@ int RunShow(Command &cli)
     LedLoadResult input;
     if (!cli.loadNamedFile(parser, &input, &status))
         return status;
+
+    // A row's text is told from a picture by drawing it: only the glyph
+    // file checked is read, as compose reads it.
+    StreamPrompts prompts(*cli.context().err);
+    const GlyphFileCheck check = GlyphFile(prompts, cli.context().glyphPlaces).Check();
+    if (!check.usable())
+        return cli.fail(kExitFailure, check.problem());
+    GlyphFile glyphs(prompts, check.path);
 
     const Message &content = input.content;
     const InputMode mode = content.Mode;
@@ -47,14 +65,18 @@ int RunShow(Command &cli)
         const RowEffects &e = effects[static_cast<size_t>(r)];
         const QString text = r < content.RowsInUse ? EncodeRowText(content.Texts[r]) : QString();
         cli.print(QString());
-        cli.print(QStringLiteral("Row %1 \"%2\"  open: %3, close: %4, turn: %5")
+        const RowBitmap &stored = content.RowBitmaps[static_cast<size_t>(r)];
+        const RowText &written = r < content.RowsInUse ? content.Texts[r] : RowText();
+        const QString measure = RowMeasure(mode, written, stored, glyphs);
+        if (prompts.shown() > 0)
+            return kExitFailure; // the glyph file could not be read after all; it said why
+        cli.print(QStringLiteral("Row %1 \"%2\"  %3  open: %4, close: %5, turn: %6")
                       .arg(r + 1)
-                      .arg(text, caption(OpenEffectCaptions(mode), ItemIndex(e.open)),
+                      .arg(text, measure, caption(OpenEffectCaptions(mode), ItemIndex(e.open)),
                            caption(CloseEffectCaptions(mode), ItemIndex(e.close)),
                            caption(TurnModeCaptions(mode), ItemIndex(e.turn))));
         // Seen at the top of the disc, display columns run from right to
         // left: the stored order reads from left to right.
-        const RowBitmap &stored = content.RowBitmaps[static_cast<size_t>(r)];
         for (int led = 6; led >= 0; --led) {
             QString line;
             for (int k = 0; k < kColumnCount; ++k)
@@ -63,7 +85,6 @@ int RunShow(Command &cli)
         }
         // Text the fan cannot draw leaves the row dark, and a download of
         // it blanks the fan; blanks alone are dark by design.
-        const RowText &written = r < content.RowsInUse ? content.Texts[r] : RowText();
         const bool drawable = std::any_of(written.cbegin(), written.cend(), [](char b) { return b != ' '; });
         const bool unlit = std::none_of(stored.cbegin(), stored.cend(), [](quint8 column) { return column & 0x7F; });
         if (drawable && unlit)

@@ -12,6 +12,11 @@
 #include <memory>
 #include <set>
 
+CommandSyntax WatchSyntax()
+{
+    return {};
+}
+
 int RunWatch(Command &cli)
 {
     QCommandLineParser parser;
