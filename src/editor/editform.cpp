@@ -7,6 +7,7 @@
 #include "model/fixedtexts.h"
 #include "model/userprompts.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,12 +15,38 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 namespace {
 
 constexpr int kImageSize = 500;
 
 } // namespace
+
+// One undoable step: the editor's state before it and after it. redo()
+// puts back the state after, so the push that records a step already done
+// changes nothing.
+class TEditForm::EditStep : public QUndoCommand
+{
+public:
+    EditStep(TEditForm &form, const EditState &before, const EditState &after, const QString &text)
+        : QUndoCommand(text)
+        , m_form(form)
+        , m_before(before)
+        , m_after(after)
+    {
+    }
+
+    void undo() override { m_form.RestoreState(m_before); }
+    void redo() override { m_form.RestoreState(m_after); }
+
+private:
+    TEditForm &m_form;
+    const EditState m_before;
+    const EditState m_after;
+};
 
 TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent)
@@ -89,6 +116,23 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     TextBtn->setToolTip(tr("Set text in any alphabet of the 5 × 7 font as the dots"));
     connect(TextBtn, &QPushButton::clicked, this, &TEditForm::TextBtnClick);
 
+    m_undo = new QUndoStack(this);
+    // The keys work wherever the focus is in the editor: Ctrl+Z undoes,
+    // Ctrl+Shift+Z and Ctrl+Y redo, Delete darkens every dot (undoably).
+    const auto addKeys = [this](const char *name, const QString &text, const QList<QKeySequence> &keys,
+                                void (TEditForm::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    addKeys("UndoAction", tr("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TEditForm::Undo);
+    addKeys("RedoAction", tr("Redo"),
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &TEditForm::Redo);
+    addKeys("ClearAction", tr("Clear"), {QKeySequence(Qt::Key_Delete)}, &TEditForm::ClearPicture);
+
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -109,6 +153,10 @@ void TEditForm::LoadRow(const RowBitmap &row)
     m_turned = row;
     m_imported = false;
     EditBuffer = DisplayOrder(m_stored);
+    // No stroke or step reaches back into an earlier opening.
+    MouseHeld = false;
+    m_strokeStart.reset();
+    m_undo->clear();
     DrawEditor();
 }
 
@@ -160,13 +208,19 @@ void TEditForm::CancelBtnClick()
 
 void TEditForm::AngleRB1Click(QRadioButton *sender)
 {
-    RotatePicture(sender->property("Tag").toInt());
+    EndStroke();
+    const EditState before = CurrentState();
+    m_angle = sender->property("Tag").toInt();
+    RotatePicture(m_angle);
     DrawEditor();
+    Record(before, tr("Turn"));
 }
 
 void TEditForm::MainImageMouseDown(int x, int y)
 {
+    EndStroke(); // a second button pressed during a drag starts a new stroke
     MouseHeld = true;
+    BeginStroke();
     HitCell(HitMode::Toggle, x, y);
     DrawEditor();
 }
@@ -175,6 +229,9 @@ void TEditForm::MainImageMouseMove(int x, int y)
 {
     if (!MouseHeld)
         return;
+    // A step recorded during the drag (an undo, a key) closed the stroke;
+    // what is painted from here on is a stroke of its own.
+    BeginStroke();
     HitCell(HitMode::Paint, x, y);
     DrawEditor();
 }
@@ -182,6 +239,22 @@ void TEditForm::MainImageMouseMove(int x, int y)
 void TEditForm::MainImageMouseUp()
 {
     MouseHeld = false;
+    EndStroke();
+}
+
+void TEditForm::BeginStroke()
+{
+    if (!m_strokeStart)
+        m_strokeStart = CurrentState();
+}
+
+void TEditForm::EndStroke()
+{
+    if (!m_strokeStart)
+        return;
+    const EditState before = *m_strokeStart;
+    m_strokeStart.reset();
+    Record(before, tr("Draw"));
 }
 
 void TEditForm::ImportBtnClick()
@@ -227,10 +300,68 @@ void TEditForm::TextBtnClick()
 
 void TEditForm::TakePicture(const RowBitmap &row)
 {
+    EndStroke();
+    const EditState before = CurrentState();
     m_turned = row;
     m_imported = true;
     EditBuffer = DisplayOrder(row);
     DrawEditor();
+    Record(before, tr("Take in picture"));
+}
+
+void TEditForm::ClearPicture()
+{
+    EndStroke();
+    const EditState before = CurrentState();
+    // Like dots darkened by hand: an angle chosen afterwards still turns
+    // the stored row or the picture taken in.
+    EditBuffer.fill(0);
+    DrawEditor();
+    Record(before, tr("Clear"));
+}
+
+void TEditForm::Undo()
+{
+    EndStroke();
+    m_undo->undo();
+}
+
+void TEditForm::Redo()
+{
+    EndStroke();
+    m_undo->redo();
+}
+
+TEditForm::EditState TEditForm::CurrentState() const
+{
+    return {EditBuffer, m_turned, m_imported, m_angle};
+}
+
+void TEditForm::RestoreState(const EditState &state)
+{
+    if (state == CurrentState())
+        return;
+    EditBuffer = state.buffer;
+    m_turned = state.turned;
+    m_imported = state.imported;
+    if (state.angle != m_angle) {
+        m_angle = state.angle;
+        // Checking a radio otherwise turns the picture and throws away the
+        // buffer just put back. The radio unchecked in passing only says
+        // it was unchecked, which nothing acts on.
+        QRadioButton *checked = AngleRBs[m_angle];
+        const QSignalBlocker quiet(checked);
+        checked->setChecked(true);
+    }
+    DrawEditor();
+}
+
+void TEditForm::Record(const EditState &before, const QString &text)
+{
+    const EditState after = CurrentState();
+    if (after == before)
+        return;
+    m_undo->push(new EditStep(*this, before, after, text));
 }
 
 void TEditForm::keyPressEvent(QKeyEvent *event)

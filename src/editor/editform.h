@@ -6,18 +6,22 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class ImageCanvas;
 class QFrame;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QUndoStack;
 class UserPrompts;
 
 // The picture editor: a modal dialog in which the dots of one row are lit
 // and darkened on a polar grid like the fan's and turned by quarter turns.
 // It is handed the row and hands back what became of it; the window that
 // owns it applies that to the message. Made once and shown again and again.
+// Everything done to the picture while it is open can be undone and redone
+// step by step; each opening starts with nothing to undo.
 class TEditForm : public QDialog
 {
     Q_OBJECT
@@ -46,7 +50,7 @@ public:
     Result Edit(const RowBitmap &row);
 
     // Takes row into the editor, unturned, and draws it, without showing
-    // the dialog.
+    // the dialog. Forgets the steps of the last opening.
     void LoadRow(const RowBitmap &row);
 
     void DrawEditor();
@@ -69,6 +73,14 @@ public:
     // The dots of a picture, in stored order, in place of the drawing.
     void TakePicture(const RowBitmap &row);
     bool imported() const { return m_imported; }
+    // Darkens every dot (the Delete key).
+    void ClearPicture();
+
+    // The steps since the editor was loaded. Undo and Redo first close a
+    // stroke still being drawn, so that it is a step of its own.
+    void Undo();
+    void Redo();
+    QUndoStack *undoStack() const { return m_undo; }
 
     const RowBitmap &editBuffer() const { return EditBuffer; }
     // The row as last stored, in stored order.
@@ -89,6 +101,26 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // All an undo step has to bring back: small enough to copy whole.
+    struct EditState
+    {
+        RowBitmap buffer{};
+        RowBitmap turned{};
+        bool imported = false;
+        int angle = 0; // the Tag of the checked angle
+        bool operator==(const EditState &) const = default;
+    };
+    class EditStep;
+
+    EditState CurrentState() const;
+    // Puts state back without turning anything: the angle's radio is set
+    // with its signals blocked, and the buffer is taken as it was.
+    void RestoreState(const EditState &state);
+    // Pushes a step from before to what is now, unless nothing changed.
+    void Record(const EditState &before, const QString &text);
+    void BeginStroke();
+    void EndStroke();
+
     UserPrompts &m_prompts;
     RowBitmap m_stored{};
     // What a quarter turn turns: the stored row, or the picture taken in
@@ -100,4 +132,8 @@ private:
     Outcome m_outcome = Outcome::Discarded;
     RowBitmap EditBuffer{}; // the row in display order
     bool MouseHeld = false;
+    int m_angle = 0; // the Tag of the angle checked, as the turn last done
+    QUndoStack *m_undo = nullptr;
+    // The state when the stroke under way began; none between strokes.
+    std::optional<EditState> m_strokeStart;
 };
