@@ -1,4 +1,4 @@
-#include "support/scriptedprompts.h"
+#include "editorfixture.h"
 #include "support/testregistry.h"
 
 #include "editor/editform.h"
@@ -18,45 +18,10 @@
 
 namespace {
 
-const QString kChangedQuestion = QStringLiteral("Data has been changed, the need to save?");
 const QPoint kColumn1Led1(262, 402);
 const QPoint kTopLed6(244, 22);
 
 using Outcome = TEditForm::Outcome;
-
-struct EditorFixture
-{
-    // Opens the editor on row and runs `inside` while it is shown modally;
-    // the editor is closed afterwards if `inside` left it open.
-    void WhileOpen(const std::function<void()> &inside)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, &editor, [&] {
-            ran = true;
-            inside();
-            if (editor.isVisible())
-                editor.reject();
-        });
-        result = editor.Edit(row);
-        QVERIFY(ran);
-    }
-
-    void Press(QPoint at) { QTest::mousePress(editor.MainImage, Qt::LeftButton, {}, at); }
-    void Move(QPoint at) { QTest::mouseMove(editor.MainImage, at); }
-    void Release(QPoint at) { QTest::mouseRelease(editor.MainImage, Qt::LeftButton, {}, at); }
-    void Click(QPoint at)
-    {
-        Press(at);
-        Release(at);
-    }
-
-    int Asked() const { return prompts.count(ScriptedPrompts::Kind::OkCancel, kChangedQuestion); }
-
-    ScriptedPrompts prompts;
-    TEditForm editor{prompts};
-    RowBitmap row{}; // handed to the editor, in stored order
-    TEditForm::Result result;
-};
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "support/scriptedprompts.h"
+#include "editorfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
 
@@ -63,7 +63,7 @@ T *Child(QWidget &dialog, const char *name)
     return child;
 }
 
-struct ImportFixture
+struct ImportFixture : EditorFixture
 {
     ImportFixture()
     {
@@ -73,22 +73,14 @@ struct ImportFixture
         editor.LoadRow(row);
     }
 
-    // Opens the editor modally on row and runs `inside` while it is shown.
     TEditForm::Result Edit(const std::function<void()> &inside)
     {
-        QTimer::singleShot(0, &editor, [&] {
-            inside();
-            if (editor.isVisible())
-                editor.reject();
-        });
-        return editor.Edit(row);
+        WhileOpen(inside);
+        return result;
     }
 
     QTemporaryDir dir;
     QString logoPath;
-    ScriptedPrompts prompts;
-    TEditForm editor{prompts};
-    RowBitmap row{};
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "support/scriptedprompts.h"
+#include "editorfixture.h"
 #include "support/testregistry.h"
 
 #include "editor/editform.h"
@@ -32,7 +32,6 @@ const Cell kOuter{QPoint(244, 478), 119, 0x40};   // just left of 6 o'clock, out
 const Cell kLeft{QPoint(113, 254), 90, 0x01};     // 9 o'clock, innermost
 const QPoint kHub(253, 378); // inside the innermost ring: no cell
 
-const QString kChangedQuestion = QStringLiteral("Data has been changed, the need to save?");
 const QString kTyped = QStringLiteral("Ωmega");
 
 // What the user sees of the editor's state.
@@ -73,48 +72,18 @@ RowBitmap WithCells(RowBitmap display, const QList<Cell> &cells)
     return display;
 }
 
-struct UndoFixture
+struct UndoFixture : EditorFixture
 {
     UndoFixture() { row[119 - kTop.column] = kTop.bit; }
 
-    // Opens the editor on row and runs `inside` once it is the active
-    // window, which its keys need; closes it afterwards if still open.
-    void WhileOpen(const std::function<void()> &inside)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, &editor, [&] {
-            ran = true;
-            if (QTest::qWaitForWindowActive(&editor))
-                inside();
-            else
-                QFAIL("the editor never became the active window");
-            if (editor.isVisible())
-                editor.reject();
-        });
-        result = editor.Edit(row);
-        QVERIFY(ran);
-    }
-
-    void Press(QPoint at) { QTest::mousePress(editor.MainImage, Qt::LeftButton, {}, at); }
-    void Move(QPoint at) { QTest::mouseMove(editor.MainImage, at); }
-    void Release(QPoint at) { QTest::mouseRelease(editor.MainImage, Qt::LeftButton, {}, at); }
-    void Click(QPoint at)
-    {
-        Press(at);
-        Release(at);
-    }
+    // The editor's keys need it to be the active window.
+    void WhileOpen(const std::function<void()> &inside) { EditorFixture::WhileOpen(inside, true); }
 
     void Undo() { QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier); }
     void RedoShiftZ() { QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void RedoY() { QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier); }
 
-    int Asked() const { return prompts.count(ScriptedPrompts::Kind::OkCancel, kChangedQuestion); }
     int Steps() const { return editor.undoStack()->count(); }
-
-    ScriptedPrompts prompts;
-    TEditForm editor{prompts};
-    RowBitmap row{}; // handed to the editor, in stored order
-    TEditForm::Result result;
 };
 
 enum class Action { Stroke, Press, Turn, Text, TakePicture, Delete };
