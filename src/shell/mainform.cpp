@@ -139,31 +139,17 @@ void TMainForm::WritePaletteCaptions(InputMode mode)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || std::find(RowEdits.begin(), RowEdits.end(), edit) == RowEdits.end())
+        return QWidget::eventFilter(watched, event);
     // The filter sees presses a greyed-out edit never takes, and presses of
     // any button: only a left click on an open row chooses it.
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        if (auto *edit = qobject_cast<QLineEdit *>(watched);
-            edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end()
-            && RowEditDragEvent(edit, event))
-            return true;
-        break;
-    default:
-        break;
-    }
-    if (auto *edit = qobject_cast<QLineEdit *>(watched);
-        edit && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end()
-        && event->type() != QEvent::MouseButtonPress && RowEditEvent(edit, event))
-        return true;
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit && edit->isEnabled() && std::find(RowEdits.begin(), RowEdits.end(), edit) != RowEdits.end())
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && edit->isEnabled())
             maskeditOnClick(edit);
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
+    return RowEditEvent(edit, event) || QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::maskeditOnClick(QLineEdit *edit)

@@ -268,9 +268,14 @@ bool TMainForm::RowEditEvent(QLineEdit *edit, QEvent *event)
         }
         return RowEditInput(edit, event);
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return RowEditDragEvent(edit, event);
+    case QEvent::Drop:
+        // A file is taken in whole; text goes in as far as the row has room.
+        return RowEditDragEvent(edit, event) || RowEditInput(edit, event);
     case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:
-    case QEvent::Drop:
         return RowEditInput(edit, event);
     default:
         return false;
