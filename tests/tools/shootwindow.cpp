@@ -19,6 +19,7 @@
 #include "shell/qtuserprompts.h"
 #include "shell/windowcontrols.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,6 +136,16 @@ int main(int argc, char **argv)
 
     int status = 1;
     QTimer::singleShot(800, &app, [&] {
+        if (state == QLatin1String("typed")) {
+            // One more letter typed into the full row 2: the status bar
+            // names what it had no room for.
+            QLineEdit *full = RowEdit(window, 1);
+            full->setFocus();
+            full->end(false);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_U, Qt::NoModifier, QStringLiteral("U"));
+            QApplication::sendEvent(full, &press);
+            QApplication::processEvents();
+        }
         const QPixmap shot = shown->screen()->grabWindow(shown->winId());
         status = shot.save(out) ? 0 : 1;
         window.document().setModified(false); // leave without the save question
