@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/doctor.h"
 #include "model/userprompts.h"
 
 #include <QIODevice>
@@ -32,11 +33,15 @@ struct CliContext
     QIODevice *out = nullptr;
     QIODevice *err = nullptr;
     bool errIsTerminal = false;
+    bool outIsTerminal = false; // doctor marks its steps with ✓ and ✗ only on a terminal
     // A render that ends sooner shows no progress, even on a terminal.
     int progressAfterMs = 1000;
     std::function<std::unique_ptr<HidPlatform>()> makePlatform;
     QStringList glyphPlaces; // where the glyph file is looked for, in order
     bool utf8Locale = true;  // show draws with blocks and middle dots, else # and .
+    // The folders and the user doctor looks at; unset, this machine and
+    // this process's user.
+    std::function<DoctorEnvironment()> doctorEnvironment;
 };
 
 // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) prints UTF-8. Asked

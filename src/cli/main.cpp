@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     context.out = &out;
     context.err = &err;
     context.errIsTerminal = isatty(STDERR_FILENO) == 1;
+    context.outIsTerminal = isatty(STDOUT_FILENO) == 1;
     context.makePlatform = [] { return std::make_unique<HidapiPlatform>(); };
     context.glyphPlaces = GlyphFile::DefaultPlaces();
     context.utf8Locale = utf8Locale;

@@ -20,6 +20,7 @@ const QList<CommandEntry> &CommandTable()
         {"image", "print the bytes a download of a message file sends", RunImage, ImageSyntax},
         {"watch", "print arrivals and removals of fans until interrupted", RunWatch, WatchSyntax},
         {"pictograms", "list the pictograms with their codes, names and dots", RunPictograms, PictogramsSyntax},
+        {"doctor", "why a fan cannot be opened, step by step, and what to do next", RunDoctor, DoctorSyntax},
         {"completions", "print the completion script for bash, zsh or fish", RunCompletions, CompletionsSyntax, true},
     };
     return table;

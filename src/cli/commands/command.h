@@ -146,6 +146,8 @@ int RunWatch(Command &cli);
 CommandSyntax WatchSyntax();
 int RunPictograms(Command &cli);
 CommandSyntax PictogramsSyntax();
+int RunDoctor(Command &cli);
+CommandSyntax DoctorSyntax();
 int RunCompletions(Command &cli);
 CommandSyntax CompletionsSyntax();
 
