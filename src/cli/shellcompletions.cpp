@@ -239,7 +239,7 @@ complete -F _vortigram_cli vortigram-cli
 
 // ---- zsh -----------------------------------------------------------------
 
-// A description in an _arguments spec, inside single quotes and brackets.
+// A description in an _arguments entry, inside single quotes and brackets.
 QString ZshDescription(QString text)
 {
     text.replace(QLatin1Char('['), QStringLiteral("\\[")).replace(QLatin1Char(']'), QStringLiteral("\\]"));
@@ -263,49 +263,49 @@ QString ZshAction(const Option &option)
     return QStringLiteral(" ");
 }
 
-// One _arguments spec a spelling: the short one takes its value in the
+// One _arguments entry a spelling: the short one takes its value in the
 // same word or the next (-rText, -r Text), the long one after = or in the
 // next word. An option with a value can be given again, as a row can.
-QStringList ZshSpecs(const Option &option)
+QStringList ZshEntries(const Option &option)
 {
-    QStringList specs;
+    QStringList entries;
     const QString description = ZshDescription(option.summary);
     // Help and the version end the command line: nothing goes with them.
     if (option.longNames.contains(QLatin1String("help")) || option.longNames.contains(QLatin1String("version"))) {
         for (const QString &spelling : Spellings(option))
-            specs.append(QStringLiteral("'(- : *)%1[%2]'").arg(spelling, description));
-        return specs;
+            entries.append(QStringLiteral("'(- : *)%1[%2]'").arg(spelling, description));
+        return entries;
     }
     for (const QString &name : option.shortNames + option.longNames) {
         const bool isShort = name.size() == 1;
         const QString spelling = (isShort ? QStringLiteral("-") : QStringLiteral("--")) + name;
         if (!option.takesValue) {
-            specs.append(QStringLiteral("'%1[%2]'").arg(spelling, description));
+            entries.append(QStringLiteral("'%1[%2]'").arg(spelling, description));
             continue;
         }
-        specs.append(QStringLiteral("'*%1%2[%3]:%4:%5'")
+        entries.append(QStringLiteral("'*%1%2[%3]:%4:%5'")
                          .arg(spelling, isShort ? QStringLiteral("+") : QStringLiteral("="), description,
                               option.valueName, ZshAction(option)));
     }
-    return specs;
+    return entries;
 }
 
 QString ZshScript(const QList<Described> &commands)
 {
-    QStringList programSpecs;
+    QStringList programEntries;
     for (const Option &option : ProgramOptions())
-        programSpecs.append(ZshSpecs(option));
+        programEntries.append(ZshEntries(option));
     QString list;
     QString cases;
     for (const Described &command : commands) {
         list += QStringLiteral("      %1\n").arg(Quoted(command.name + QLatin1Char(':') + command.summary));
-        QStringList specs;
+        QStringList entries;
         for (const Option &option : command.options)
-            specs.append(ZshSpecs(option));
+            entries.append(ZshEntries(option));
         if (command.takesMessageFile)
-            specs.append(QStringLiteral("':message file:_files -g \"*.led\"'"));
+            entries.append(QStringLiteral("':message file:_files -g \"*.led\"'"));
         cases += QStringLiteral("    (%1)\n      _arguments -s \\\n        %2 && ret=0\n      ;;\n")
-                     .arg(command.name, specs.join(QStringLiteral(" \\\n        ")));
+                     .arg(command.name, entries.join(QStringLiteral(" \\\n        ")));
     }
     return QStringLiteral("#compdef vortigram-cli\n") + Heading(QStringLiteral("zsh")) + QStringLiteral(R"(
 # A row's text: after a { that starts a name ({{ is a brace), the names
@@ -353,7 +353,7 @@ _vortigram-cli() {
 
 _vortigram-cli "$@"
 )")
-        .arg(programSpecs.join(QStringLiteral(" \\\n    ")), list,
+        .arg(programEntries.join(QStringLiteral(" \\\n    ")), list,
              NamesOf(InputMode::Eng).join(QLatin1Char(' ')), NamesOf(InputMode::Cn).join(QLatin1Char(' ')),
              cases);
 }
