@@ -3,6 +3,7 @@
 #include "files/ledfile.h"
 #include "support/testfiles.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,18 @@
 
 // Runs the built programs as a script or a terminal would, with no display
 // anywhere in reach.
+// Standard input, output and error of a command run in this process.
+struct Streams
+{
+    QBuffer in, out, err;
+    Streams()
+    {
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+    }
+};
+
 struct ProgramRun
 {
     int status = -1;

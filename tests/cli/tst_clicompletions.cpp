@@ -19,10 +19,10 @@ QString CompletionFile(const QString &relative)
 const char *const kCompleteInBash = R"(
 source "$1" || exit 1
 shift
-spec=$(complete -p vortigram-cli) || exit 1
-read -r -a spec <<<"$spec"
-for ((i = 0; i < ${#spec[@]}; i++)); do
-    [[ ${spec[i]} == -F ]] && function=${spec[i + 1]}
+registered=$(complete -p vortigram-cli) || exit 1
+read -r -a registered <<<"$registered"
+for ((i = 0; i < ${#registered[@]}; i++)); do
+    [[ ${registered[i]} == -F ]] && function=${registered[i + 1]}
 done
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))

@@ -162,17 +162,6 @@ private:
     int m_devices = 0;
 };
 
-struct Streams
-{
-    QBuffer in, out, err;
-    Streams()
-    {
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-    }
-};
-
 struct DoctorRun
 {
     int status = -1;

@@ -205,17 +205,6 @@ class CliInProcessTest : public QObject
 private:
     QTemporaryDir m_dir;
 
-    struct Streams
-    {
-        QBuffer in, out, err;
-        Streams()
-        {
-            in.open(QIODevice::ReadOnly);
-            out.open(QIODevice::WriteOnly);
-            err.open(QIODevice::WriteOnly);
-        }
-    };
-
     CliContext Context(Streams &streams, VirtualHidPlatform **bus)
     {
         CliContext context;
