@@ -21,11 +21,34 @@ void FanLink::CloseChannels()
     m_write.reset();
 }
 
+void FanLink::ListAgain()
+{
+    QStringList fans = ListFanPaths(m_platform);
+    if (fans == m_fans)
+        return;
+    m_fans = std::move(fans);
+    emit fansChanged();
+}
+
+QString FanLink::FanToUse() const
+{
+    if (m_wantedPath.isEmpty())
+        return m_fans.value(0);
+    return m_fans.contains(m_wantedPath) ? m_wantedPath : QString();
+}
+
+bool FanLink::HoldingFanToUse() const
+{
+    return m_state.connected.load() && m_write && !m_devicePath.isEmpty() && FanToUse() == m_devicePath;
+}
+
 bool FanLink::FindFan()
 {
     CloseChannels();
     m_searchProblem.clear();
-    for (const QString &path : ListFanPaths(m_platform)) {
+    ListAgain();
+    const QStringList fans = m_fans;
+    for (const QString &path : fans) {
         if (!m_wantedPath.isEmpty() && path != m_wantedPath)
             continue;
         // The first fan found is the one used, even when a second is attached.
@@ -70,7 +93,11 @@ bool FanLink::RegisterFanNotification()
 {
     connect(&m_platform, &HidPlatform::deviceArrived, this, &FanLink::HandleArrival, Qt::UniqueConnection);
     connect(&m_platform, &HidPlatform::deviceRemoved, this, &FanLink::HandleRemoval, Qt::UniqueConnection);
-    return m_platform.startMonitoring();
+    m_listKept = m_platform.startMonitoring();
+    // From here on every change is heard of: the list starts from now.
+    if (m_listKept)
+        ListAgain();
+    return m_listKept;
 }
 
 void FanLink::ShowState(bool connected)
@@ -80,6 +107,9 @@ void FanLink::ShowState(bool connected)
 
 void FanLink::HandleArrival()
 {
+    // A fan that comes while one is held is only listed; the next report
+    // moves to it should it be listed first.
+    ListAgain();
     if (m_state.connected.load())
         return;
     ShowState(OpenFan());
@@ -87,8 +117,11 @@ void FanLink::HandleArrival()
 
 void FanLink::HandleRemoval()
 {
+    ListAgain();
+    if (HoldingFanToUse())
+        return; // some other device went; the fan is still here, still open
     if (FindFan())
-        return; // some other device went; the fan is still here
+        return; // the fan held went, and another is here to use
     m_state.connected.store(false);
     ShowState(false);
     StopReader();
@@ -98,11 +131,25 @@ void FanLink::HandleRemoval()
 
 std::optional<HidWriteResult> FanLink::WriteReport(const Report &report)
 {
-    if (m_searchBeforeEachWrite ? !FindFan() : !m_state.connected.load())
+    const bool searched = m_searchBeforeEachWrite && !(m_listKept && HoldingFanToUse());
+    if (searched ? !FindFan() : !m_state.connected.load())
         return std::nullopt;
     if (!m_write)
         return std::nullopt;
     // Before the write: an answer to it may be stored the moment it is out.
+    m_state.inputReport.markSent();
+    const HidWriteResult written = m_write->write(report, static_cast<int>(m_writeLimit.count()));
+    if (written == HidWriteResult::Written || searched || !m_searchBeforeEachWrite)
+        return written;
+    // The fan may have gone before the system said so: search as the write
+    // would have been preceded by a search without the list. Should another
+    // fan have taken its place, the report goes to that one, as it would
+    // have; the same fan keeps the failure, which is the write's own.
+    const QString held = m_devicePath;
+    if (!FindFan())
+        return std::nullopt;
+    if (m_devicePath == held)
+        return written;
     m_state.inputReport.markSent();
     return m_write->write(report, static_cast<int>(m_writeLimit.count()));
 }

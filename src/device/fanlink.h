@@ -28,9 +28,10 @@ public:
 
     // Only the fan at this HID path is used; empty for the first fan found.
     void setWantedPath(const QString &path) { m_wantedPath = path; }
-    // The window searches for the fan again before every report, as a
-    // fan that was pulled out and put back must be found anew. A driver
-    // that hears of removals and ends on them may write to the fan it has.
+    // The window makes sure before every report that the fan it holds is
+    // still the one to use, as a fan that was pulled out and put back, or
+    // another plugged in ahead of it, must be found anew. A driver that
+    // hears of removals and ends on them may write to the fan it has.
     void setSearchBeforeEachWrite(bool search) { m_searchBeforeEachWrite = search; }
 
     // Looks for the first fan among the present HID interfaces and opens
@@ -43,12 +44,24 @@ public:
     void HandleArrival();
     void HandleRemoval();
 
-    // Searches for the fan (unless told not to), marks the latest answer as
-    // sent (see InputReportBuffer) and writes one report to the fan. Empty
-    // when no fan was found to write to; otherwise how the write went. A
-    // write that failed still leaves the transfer waiting for an answer: the
-    // caller says so in its own way and goes on.
+    // Makes sure of the fan (unless told not to), marks the latest answer
+    // as sent (see InputReportBuffer) and writes one report to the fan.
+    // Empty when no fan was found to write to; otherwise how the write
+    // went. A write that failed still leaves the transfer waiting for an
+    // answer: the caller says so in its own way and goes on.
+    //
+    // While the system reports arrivals and removals, making sure costs
+    // nothing: the fan held is still the one the kept list puts first, and
+    // its open channels are used again. A write that fails is the one sign
+    // the list may be behind the bus, so then the bus is searched and the
+    // fan opened anew, as it is before every write where nothing is
+    // reported.
     std::optional<HidWriteResult> WriteReport(const Report &report);
+
+    // The HID paths of the attached fans, first the one the link uses
+    // (unless a wanted path picks another), as last listed: kept up to date
+    // by arrivals and removals while they are reported.
+    const QStringList &AttachedFans() const { return m_fans; }
 
     // How long a write may take before it is given up and said to have
     // timed out. A fan takes a report in a few milliseconds; tests on an
@@ -80,10 +93,18 @@ signals:
     void fanLost();
     // The reader has stored a new answer of the fan in InputReport().
     void inputReportArrived();
+    // AttachedFans() has changed.
+    void fansChanged();
 
 private:
     void CloseChannels();
     void ShowState(bool connected);
+    // Lists the attached fans anew; says so when the list changed.
+    void ListAgain();
+    // The fan the link is to use by the list: the wanted one, else the first.
+    QString FanToUse() const;
+    // The fan held is open and still the one to use.
+    bool HoldingFanToUse() const;
 
     HidPlatform &m_platform;
     SharedLinkState m_state;
@@ -94,6 +115,8 @@ private:
     QString m_accessAdvice;
     QString m_searchProblem;
     bool m_searchBeforeEachWrite = true;
+    QStringList m_fans;
+    bool m_listKept = false; // arrivals and removals are reported
     int m_inputReportLength = 0;
     int m_outputReportLength = 0;
     std::chrono::milliseconds m_writeLimit = kWriteLimit;

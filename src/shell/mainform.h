@@ -109,6 +109,9 @@ public:
     void BtnSendClick();
     void BuildDownloadImage();
     FanLink &link() { return m_link; }
+    // The link's state as the link words it, with how many fans are
+    // attached when there is more than one.
+    void ShowLinkState(const QString &state);
     const QByteArray &downloadImage() const { return DownloadImage; }
     int sentCount() const;
 
@@ -225,6 +228,7 @@ private:
     QByteArray DownloadImage;
     QString m_accessAdvice;
     QString m_accessExplanation;
+    QString m_linkState;
     bool m_deliveringInput = false; // an input the filter passes on itself
     int m_typingRow = -1;           // the row whose edit has the focus, if any
     bool m_centred = false;

@@ -12,7 +12,8 @@
 
 void TMainForm::StartLink()
 {
-    connect(&m_link, &FanLink::stateShown, USBStatusPanels[1], &QLabel::setText);
+    connect(&m_link, &FanLink::stateShown, this, &TMainForm::ShowLinkState);
+    connect(&m_link, &FanLink::fansChanged, this, [this] { ShowLinkState(m_linkState); });
     connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
         m_accessAdvice = advice;
         m_accessExplanation = advice.isEmpty() ? QString() : m_platform.accessExplanation();
@@ -22,9 +23,32 @@ void TMainForm::StartLink()
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);
 
-    USBStatusPanels[1]->setText(LinkStateText(m_link.OpenFan()));
+    ShowLinkState(LinkStateText(m_link.OpenFan()));
     if (!m_link.RegisterFanNotification())
         m_prompts.showMessage(kNotificationFailedMessage, kApplicationTitle);
+}
+
+void TMainForm::ShowLinkState(const QString &state)
+{
+    m_linkState = state;
+    // The window uses one fan; with more attached the user should know
+    // which, and that the others wait.
+    const qsizetype fans = m_link.AttachedFans().size();
+    QLabel *panel = USBStatusPanels[1];
+    if (fans < 2) {
+        panel->setText(state);
+        panel->setToolTip(QString());
+        return;
+    }
+    panel->setText(tr("%1 (%2 fans)").arg(state).arg(fans));
+    panel->setToolTip(m_link.Connected()
+                          ? tr("%1 fans are attached; the window sends to the first, %2. "
+                               "vortigram-cli send --all sends to every one.")
+                                .arg(fans)
+                                .arg(m_link.DevicePath())
+                          : tr("%1 fans are attached; the window uses the first one it can open. "
+                               "vortigram-cli send --all sends to every one.")
+                                .arg(fans));
 }
 
 void TMainForm::BuildDownloadImage()

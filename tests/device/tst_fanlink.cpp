@@ -137,6 +137,87 @@ private slots:
         QCOMPARE(fan->reportCount(), 2);
     }
 
+    // While arrivals and removals are reported, writing to the fan held
+    // neither lists the bus nor opens anything; another device or fan
+    // coming or going leaves the fan and its channels as they are.
+    void theFanHeldIsWrittenToWithoutSearching()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        QSignalSpy changed(&f.link, &FanLink::fansChanged);
+        const int listed = f.platform.enumerations();
+        const int opened = f.platform.opens();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Outcome(f.link.WriteReport(Piece({i, 1, 2, 3, 4, 5, 6, 7}))), int(HidWriteResult::Written));
+        QCOMPARE(f.platform.enumerations(), listed);
+        QCOMPARE(f.platform.opens(), opened);
+
+        auto second = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
+        f.platform.plug(second);
+        f.platform.plug(OtherDevice());
+        QCOMPARE(f.link.AttachedFans(), QStringList({fan->info().path, QStringLiteral("/dev/fan-b")}));
+        QCOMPARE(changed.size(), 1);
+        f.platform.unplug(second);
+        QCOMPARE(f.link.AttachedFans(), QStringList{fan->info().path});
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(f.link.WriteReport(Piece({9, 9, 9, 9, 9, 9, 9, 9})));
+        QCOMPARE(f.platform.opens(), opened);
+        QCOMPARE(fan->reportCount(), 6);
+        QCOMPARE(second->reportCount(), 0);
+        QVERIFY(f.shown.isEmpty());
+        QVERIFY(f.lost.isEmpty());
+        f.link.StopReader();
+    }
+
+    // A fan swapped for another before the system said so is found at the
+    // first write that fails on the old one: the report goes to the new
+    // fan, as a search before the write would have sent it. A fan that
+    // comes ahead of the held one in the list takes over at the next write.
+    void aSwappedFanIsNoticedAtTheNextWrite()
+    {
+        LinkFixture f;
+        auto first = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-a"));
+        auto second = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
+        f.platform.plug(first, false);
+        QVERIFY(f.link.OpenFan());
+        f.platform.unplug(first, false);
+        f.platform.plug(second, false);
+        QCOMPARE(Outcome(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8}))), int(HidWriteResult::Written));
+        QCOMPARE(f.link.DevicePath(), QStringLiteral("/dev/fan-b"));
+        QCOMPARE(second->received(), QByteArray::fromHex("0102030405060708"));
+
+        auto third = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-c"));
+        f.platform.plug(third, false);
+        f.platform.unplug(second); // announced: the list is now fan-c alone
+        QVERIFY(f.link.Connected());
+        QCOMPARE(f.link.DevicePath(), QStringLiteral("/dev/fan-c"));
+        QVERIFY(f.link.WriteReport(Piece({8, 7, 6, 5, 4, 3, 2, 1})));
+        QCOMPARE(third->reportCount(), 1);
+        QCOMPARE(first->reportCount(), 0);
+        QVERIFY(f.lost.isEmpty());
+    }
+
+    // Where nothing is reported, the link has no list to trust: it searches
+    // and opens the fan before every write, as the window always did.
+    void withoutReportsEveryWriteSearches()
+    {
+        VirtualHidPlatform platform;
+        platform.setMonitoringWorks(false);
+        FanLink link(platform);
+        QVERIFY(!link.RegisterFanNotification());
+        auto fan = std::make_shared<VirtualFan>();
+        platform.plug(fan, false);
+        QVERIFY(link.OpenFan());
+        const int listed = platform.enumerations();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(link.WriteReport(Piece({i, 1, 2, 3, 4, 5, 6, 7})));
+        QCOMPARE(platform.enumerations(), listed + 3);
+        QCOMPARE(fan->reportCount(), 3);
+    }
+
     void arrivals()
     {
         LinkFixture f;
@@ -272,8 +353,6 @@ private slots:
         f.link.StartReader();
         QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 0xA1, 2000);
-        // Each write searches afresh and replaces the read channel; the
-        // answer still arrives, on the new one.
         QVERIFY(f.link.WriteReport(Piece({5, 6, 7, 8, 9, 10, 11, 12})));
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 5, 2000);
         QCOMPARE(int(f.link.InputReport().snapshot()[8]), 12);

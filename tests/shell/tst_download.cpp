@@ -63,6 +63,20 @@ private slots:
         QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
     }
 
+    // The window uses the first fan; with more attached it says how many,
+    // and stops saying so when one is left.
+    void moreFansThanOneAreCounted()
+    {
+        WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p); });
+        auto second = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
+        w.platform.plug(second);
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected. (2 fans)"));
+        QVERIFY(StatusPanel(w.form, 1)->toolTip().contains(w.form.link().DevicePath()));
+        w.platform.unplug(second);
+        QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
+        QVERIFY(StatusPanel(w.form, 1)->toolTip().isEmpty());
+    }
+
     void failedRegistrationIsSaidOnceAndTheWindowWorks()
     {
         WindowFixture w([](VirtualHidPlatform &p) { p.setMonitoringWorks(false); });
@@ -214,7 +228,10 @@ private slots:
     }
 
     // A fan still plugged in that can no longer be opened ends the
-    // download with a word, never in silence and never in success.
+    // download with a word, never in silence and never in success. The
+    // channel the window holds stays usable as long as the fan takes its
+    // writes (as an open hidraw node does); it is a write refused on it
+    // that sends the window to open the fan again.
     void aFanThatCannotBeOpenedEndsTheDownloadWithAWord()
     {
         std::shared_ptr<VirtualFan> fan;
@@ -222,7 +239,9 @@ private slots:
         FillRows(w, 2);
         fan->setAnswerDelay(300ms);
         w.form.BtnSendClick();
-        fan->setAccessDenied(true); // before its answer lets the second report go
+        // Before its answer lets the second report go.
+        fan->setAccessDenied(true);
+        fan->failWrites(1, HidWriteResult::Refused);
         QTRY_VERIFY_WITH_TIMEOUT(!USBTimer(w.form)->isActive(), 5000);
         QTest::qWait(100);
         QCOMPARE(w.prompts.messages().size(), 1);

@@ -79,6 +79,7 @@ int VirtualHidPlatform::openChannels() const
 
 QList<HidDeviceInfo> VirtualHidPlatform::enumerate()
 {
+    ++m_enumerations;
     QList<HidDeviceInfo> list;
     for (const auto &device : m_devices)
         list.append(device->info());
@@ -88,6 +89,7 @@ QList<HidDeviceInfo> VirtualHidPlatform::enumerate()
 std::unique_ptr<HidChannel> VirtualHidPlatform::open(const QString &path, HidAccess access, QString *error,
                                                      bool *permissionDenied)
 {
+    ++m_opens;
     for (const auto &device : m_devices) {
         if (device->info().path != path)
             continue;

@@ -25,6 +25,9 @@ public:
 
     void setMonitoringWorks(bool works) { m_monitoringWorks = works; }
     int openChannels() const;
+    // How often the devices were listed, and channels opened, so far.
+    int enumerations() const { return m_enumerations; }
+    int opens() const { return m_opens; }
 
     QList<HidDeviceInfo> enumerate() override;
     std::unique_ptr<HidChannel> open(const QString &path, HidAccess access, QString *error,
@@ -39,5 +42,7 @@ public:
 private:
     QList<std::shared_ptr<VirtualHidDevice>> m_devices;
     bool m_monitoringWorks = true;
+    std::atomic<int> m_enumerations{0};
+    std::atomic<int> m_opens{0};
     std::shared_ptr<std::atomic<int>> m_openChannels = std::make_shared<std::atomic<int>>(0);
 };
