@@ -139,7 +139,11 @@ std::optional<HidWriteResult> FanLink::WriteReport(const Report &report)
     // Before the write: an answer to it may be stored the moment it is out.
     m_state.inputReport.markSent();
     const HidWriteResult written = m_write->write(report, static_cast<int>(m_writeLimit.count()));
-    if (written == HidWriteResult::Written || searched || !m_searchBeforeEachWrite)
+    // A write to a fan that is gone fails at once; one that times out or
+    // stops short met a fan that is there but slow, and reopening it while
+    // a write is still held in the kernel would wait for that write.
+    const bool failedAtOnce = written == HidWriteResult::Refused || written == HidWriteResult::Failed;
+    if (!failedAtOnce || searched || !m_searchBeforeEachWrite)
         return written;
     // The fan may have gone before the system said so: search as the write
     // would have been preceded by a search without the list. Should another

@@ -52,9 +52,9 @@ public:
     //
     // While the system reports arrivals and removals, making sure costs
     // nothing: the fan held is still the one the kept list puts first, and
-    // its open channels are used again. A write that fails is the one sign
-    // the list may be behind the bus, so then the bus is searched and the
-    // fan opened anew, as it is before every write where nothing is
+    // its open channels are used again. A write that fails at once is the
+    // one sign the list may be behind the bus, so then the bus is searched
+    // and the fan opened anew, as it is before every write where nothing is
     // reported.
     std::optional<HidWriteResult> WriteReport(const Report &report);
 

@@ -387,8 +387,9 @@ private slots:
         Measure("stalled-write-reports-sent", w.form.sentCount() / 8);
         QVERIFY2(!w.messages().isEmpty(), "no message about the stalled write");
         QCOMPARE(w.messages().first(), kWriteTimeout);
-        // 100 ms for the write, and the rest for the search before it on an
-        // emulated machine; a write the kernel holds takes seconds.
+        // 100 ms for the write, and the rest for an emulated machine; a
+        // write the kernel holds takes seconds, and so would reopening the
+        // fan while one is held.
         QVERIFY2(loop.longestPauseMs() < 600, qPrintable(QString::number(loop.longestPauseMs())));
     }
 };
