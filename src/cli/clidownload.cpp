@@ -2,6 +2,8 @@
 
 #include "device/hidplatform.h"
 
+#include <QEventLoop>
+
 namespace {
 
 constexpr int kBarWidth = 40;
@@ -27,13 +29,6 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
             m_accessAdvice = advice;
     });
     connect(&m_link, &FanLink::inputReportArrived, this, &CliDownload::answerArrived);
-    connect(&m_link, &FanLink::fanLost, this, [this] {
-        m_transfer.Fail();
-        // A report whose write failed as the fan went did not reach it.
-        finish(kExitFanStopped, QStringLiteral("The fan went away after report %1 of %2.")
-                                    .arg(m_transfer.reportsSent() - (m_lastWriteFailed ? 1 : 0))
-                                    .arg(m_transfer.reportCount()));
-    });
 }
 
 CliDownload::~CliDownload()
@@ -41,10 +36,24 @@ CliDownload::~CliDownload()
     m_link.StopReader();
 }
 
+void CliDownload::say(const QString &line)
+{
+    WriteLine(m_err, m_options.tagLines ? QStringLiteral("%1: %2").arg(m_options.devicePath, line) : line);
+}
+
 QString CliDownload::where() const
 {
+    if (m_options.tagLines)
+        return QStringLiteral("No fan there.");
     return m_options.devicePath.isEmpty() ? QStringLiteral("No fan is attached.")
                                           : QStringLiteral("No fan at %1.").arg(m_options.devicePath);
+}
+
+QString CliDownload::wentAway(int reportsDelivered) const
+{
+    return QStringLiteral("The fan went away after report %1 of %2.")
+        .arg(reportsDelivered)
+        .arg(m_transfer.reportCount());
 }
 
 int CliDownload::openFan()
@@ -52,27 +61,62 @@ int CliDownload::openFan()
     if (m_link.OpenFan())
         return kExitSuccess;
     if (!fanPresent()) {
-        WriteLine(m_err, where());
+        say(where());
         return kExitNoFan;
     }
-    WriteLine(m_err, m_accessAdvice.isEmpty()
-                         ? QStringLiteral("The fan at %1 is attached but could not be opened (%2).")
-                               .arg(m_link.DevicePath(), m_link.SearchProblem())
-                         : m_accessAdvice);
+    if (!m_accessAdvice.isEmpty())
+        say(m_accessAdvice);
+    else if (m_options.tagLines)
+        say(QStringLiteral("The fan is attached but could not be opened (%1).").arg(m_link.SearchProblem()));
+    else
+        say(QStringLiteral("The fan at %1 is attached but could not be opened (%2).")
+                .arg(m_link.DevicePath(), m_link.SearchProblem()));
     return kExitNoAccess;
+}
+
+void CliDownload::start(const QByteArray &image)
+{
+    const int opened = openFan();
+    if (opened != kExitSuccess) {
+        emit finished(opened);
+        return;
+    }
+    // The download hears of removals itself rather than through the link,
+    // which opens its fan anew on every removal: with several fans on the
+    // bus, another fan's going must leave this one's channels alone.
+    // Without notices a removal still ends the download: at the time limit.
+    connect(&m_platform, &HidPlatform::deviceRemoved, this, &CliDownload::removalHeard, Qt::UniqueConnection);
+    m_platform.startMonitoring();
+    m_link.StartReader();
+    m_running = true;
+    QTimer::singleShot(0, this, [this, image] {
+        // An interruption can come before the loop gets here.
+        if (m_running)
+            handle(m_transfer.Start(image));
+    });
 }
 
 int CliDownload::run(const QByteArray &image)
 {
-    const int opened = openFan();
-    if (opened != kExitSuccess)
-        return opened;
-    // Without notices a removal still ends the download: at the time limit.
-    m_link.RegisterFanNotification();
-    m_link.StartReader();
-    m_running = true;
-    QTimer::singleShot(0, this, [this, image] { handle(m_transfer.Start(image)); });
-    return m_loop.exec();
+    QEventLoop loop;
+    int status = kExitSuccess;
+    connect(this, &CliDownload::finished, &loop, [&](int ended) {
+        status = ended;
+        loop.quit();
+    });
+    start(image);
+    if (m_running)
+        loop.exec();
+    return status;
+}
+
+void CliDownload::removalHeard()
+{
+    if (!m_running || fanPresent())
+        return; // some other device went
+    m_transfer.Fail();
+    // A report whose write failed as the fan went did not reach it.
+    finish(kExitFanStopped, wentAway(m_transfer.reportsSent() - (m_lastWriteFailed ? 1 : 0)));
 }
 
 void CliDownload::handle(DownloadTransfer::Step step)
@@ -89,14 +133,17 @@ void CliDownload::handle(DownloadTransfer::Step step)
         case DownloadTransfer::Action::Wait:
             break;
         case DownloadTransfer::Action::Done: {
-            QString said = QStringLiteral("Sent %1 reports (%2 bytes) to %3.")
+            // A tagged line has named the fan already.
+            QString said = QStringLiteral("Sent %1 reports (%2 bytes)")
                                .arg(m_transfer.reportCount())
-                               .arg(m_transfer.sentBytes())
-                               .arg(m_link.DevicePath());
+                               .arg(m_transfer.sentBytes());
+            said += m_options.tagLines ? QStringLiteral(".") : QStringLiteral(" to %1.").arg(m_link.DevicePath());
             // Each one is no reason to stop, but together they tell of a fan
             // or a bus in trouble.
             if (m_failedWrites > 0)
-                said += QStringLiteral("\nWrites that failed or ran late: %1.").arg(m_failedWrites);
+                said += QStringLiteral("%1Writes that failed or ran late: %2.")
+                            .arg(m_options.tagLines ? QStringLiteral(" ") : QStringLiteral("\n"))
+                            .arg(m_failedWrites);
             finish(kExitSuccess, said);
             return;
         }
@@ -126,9 +173,7 @@ bool CliDownload::write(const Report &report)
                                                .arg(m_transfer.reportsSent())
                                                .arg(m_transfer.reportCount())
                                                .arg(m_link.SearchProblem())
-                                         : QStringLiteral("The fan went away after report %1 of %2.")
-                                               .arg(m_transfer.reportsSent() - 1)
-                                               .arg(m_transfer.reportCount()));
+                                         : wentAway(m_transfer.reportsSent() - 1));
     return false;
 }
 
@@ -179,8 +224,8 @@ void CliDownload::finish(int status, const QString &message)
     m_link.StopReader();
     if (m_barShown)
         m_err.write("\n");
-    WriteLine(m_err, message);
-    m_loop.exit(status);
+    say(message);
+    emit finished(status);
 }
 
 void CliDownload::showProgress()

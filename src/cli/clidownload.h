@@ -4,7 +4,6 @@
 #include "device/downloadtransfer.h"
 #include "device/fanlink.h"
 
-#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
@@ -14,6 +13,9 @@ class HidPlatform;
 // the fan's answer to the one before it is in, with no tick between them.
 // The protocol is the window's, through the same engine and link; only the
 // pacing differs, and a fan that stops answering ends it after a time limit.
+//
+// It runs on whatever event loop the thread runs, so several, each with a
+// fan of its own, can run side by side on one loop.
 class CliDownload : public QObject
 {
     Q_OBJECT
@@ -24,19 +26,31 @@ public:
         QString devicePath;    // empty: the first fan found
         int timeoutMs = 3000;  // without an answer, the download ends
         bool progressBar = false;
+        // Every line starts with the fan's path and the closing words are
+        // one line, so that downloads side by side can be told apart.
+        // Needs devicePath.
+        bool tagLines = false;
     };
 
     CliDownload(HidPlatform &platform, QIODevice &err, Options options, QObject *parent = nullptr);
     ~CliDownload() override;
 
-    // Finds and opens the fan, sends image and returns the exit status;
-    // runs an event loop until the download ends. Every word goes to err.
+    // Finds and opens the fan and starts sending image once the event loop
+    // runs. When the fan cannot be opened it says why and has finished
+    // before this returns. Every word goes to err.
+    void start(const QByteArray &image);
+    // start, then an event loop until the download ends; its exit status.
     int run(const QByteArray &image);
 
     // Ends a running download as interrupted.
     void interrupt();
 
+    bool running() const { return m_running; }
     const QString &devicePath() const { return m_link.DevicePath(); }
+
+signals:
+    // The download is over, with the exit status it ends with.
+    void finished(int status);
 
 private:
     int openFan();
@@ -45,18 +59,20 @@ private:
     // fan to write to.
     bool write(const Report &report);
     bool fanPresent() const;
+    void removalHeard();
     void answerArrived();
     void timedOut();
     void finish(int status, const QString &message);
+    void say(const QString &line);
     void showProgress();
     QString where() const;
+    QString wentAway(int reportsDelivered) const;
 
     QIODevice &m_err;
     Options m_options;
     HidPlatform &m_platform;
     FanLink m_link;
     DownloadTransfer m_transfer;
-    QEventLoop m_loop;
     QTimer m_answerTimer;
     QString m_accessAdvice;
     unsigned long m_arrivalsAtWrite = 0;

@@ -67,6 +67,9 @@ private slots:
                                    << QStringList{"clockwise", "counterclockwise"};
         QTest::newRow("an effect after =") << QStringList{"compose", "--close", "=", "from-m"}
                                            << QStringList{"from-middle-to-two-nearby"};
+        QTest::newRow("options of send") << QStringList{"send", "--"}
+                                         << QStringList{"--all", "--device", "--help", "--on-plug", "--simulate",
+                                                        "--simulate-fault", "--timeout"};
         QTest::newRow("a fault") << QStringList{"send", "--simulate-fault", "s"} << QStringList{"silent", "stall"};
         QTest::newRow("a pictogram name") << QStringList{"compose", "-r", "{he"} << QStringList{"{heart}"};
         QTest::newRow("a pictogram name inside a text")
