@@ -20,8 +20,13 @@ WriteGate::WriteGate()
 HidWriteResult WriteGate::Run(std::function<HidWriteResult()> write, std::chrono::milliseconds limit)
 {
     const std::shared_ptr<Shared> shared = m_shared;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(shared->mutex);
-    if (shared->inFlight)
+    // A write given up on may come back any moment, and the device may
+    // already have answered it: the caller then sends the next report at
+    // once, and must not be turned away for the instant the gate takes to
+    // open. The wait counts towards this write's limit.
+    if (!shared->finished.wait_until(lock, deadline, [&] { return !shared->inFlight; }))
         return HidWriteResult::TimedOut;
     shared->inFlight = true;
     const auto outcome = std::make_shared<std::optional<HidWriteResult>>();
@@ -35,7 +40,7 @@ HidWriteResult WriteGate::Run(std::function<HidWriteResult()> write, std::chrono
         shared->inFlight = false;
         shared->finished.notify_all();
     }).detach();
-    if (!shared->finished.wait_for(lock, limit, [&] { return outcome->has_value(); }))
+    if (!shared->finished.wait_until(lock, deadline, [&] { return outcome->has_value(); }))
         return HidWriteResult::TimedOut;
     return **outcome;
 }

@@ -11,16 +11,17 @@
 // reports, and cannot be cancelled from user space; so the write runs on a
 // thread of its own, and the caller waits for it at most the limit. One
 // gate belongs to one device, whatever channels are opened to it: while a
-// write to the device is still in the kernel, no second one is started, and
-// the caller hears at once that the device is not taking reports in time.
+// write to the device is still in the kernel, no second one is started: the
+// caller waits for it within its own limit, and hears that the device is not
+// taking reports in time when it does not come back.
 class WriteGate
 {
 public:
     WriteGate();
 
     // Runs write (which blocks until the device took the report or failed)
-    // and returns its result, or TimedOut when it has not come back within
-    // limit or an earlier write has not come back yet. Whatever write
+    // and returns its result, or TimedOut when it, or an earlier write still
+    // out, has not come back within limit. Whatever write
     // needs must be captured by value: it may outlive this call.
     HidWriteResult Run(std::function<HidWriteResult()> write, std::chrono::milliseconds limit);
 
