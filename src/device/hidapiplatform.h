@@ -30,6 +30,11 @@ public:
     // build, the rule is installed from the source tree.
     QString accessAdvice() const override;
     QString accessExplanation() const override;
+    // The helper installed with the program (libexec/vortigram/, found from
+    // the executable's folder, in the build tree as in an install) installs
+    // and applies the rule as root, through pkexec, which asks for an
+    // administrator's password.
+    AccessFix accessFix() const override;
 
 private:
     void drainMonitor();

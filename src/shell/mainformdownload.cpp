@@ -13,11 +13,7 @@
 void TMainForm::StartLink()
 {
     connect(&m_link, &FanLink::stateShown, USBStatusPanels[1], &QLabel::setText);
-    connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
-        m_accessAdvice = advice;
-        m_accessExplanation = advice.isEmpty() ? QString() : m_platform.accessExplanation();
-        ShowFreePanel();
-    });
+    connect(&m_link, &FanLink::accessProblem, this, &TMainForm::ShowAccessProblem);
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);

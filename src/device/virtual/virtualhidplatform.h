@@ -32,6 +32,9 @@ public:
     bool startMonitoring() override { return m_monitoringWorks; }
     QString accessAdvice() const override;
     QString accessExplanation() const override;
+    // Nothing to fix unless a test says what the fix is.
+    AccessFix accessFix() const override { return m_accessFix; }
+    void setAccessFix(const AccessFix &fix) { m_accessFix = fix; }
 
     // Called by the channels after a write, on the writing thread.
     void afterWrite(const std::shared_ptr<VirtualHidDevice> &device);
@@ -39,5 +42,6 @@ public:
 private:
     QList<std::shared_ptr<VirtualHidDevice>> m_devices;
     bool m_monitoringWorks = true;
+    AccessFix m_accessFix;
     std::shared_ptr<std::atomic<int>> m_openChannels = std::make_shared<std::atomic<int>>(0);
 };
