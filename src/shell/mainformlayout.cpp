@@ -255,7 +255,6 @@ void TMainForm::BuildStatusBar()
             BtnFixAccess->setText(tr("Fix access…"));
             BtnFixAccess->setToolTip(tr("Give the user at this machine access to the fan"));
             BtnFixAccess->setFixedSize(kFixAccessWidth, 17);
-            BtnFixAccess->setAutoRaise(true);
             connect(BtnFixAccess, &QToolButton::clicked, this, &TMainForm::BtnFixAccessClick);
             USBStatusBar->addWidget(BtnFixAccess);
         }
