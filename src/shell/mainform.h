@@ -165,7 +165,7 @@ private:
     void StartLink();
     // mainformaccess.cpp
     void ShowAccessProblem(const QString &advice);
-    void FixAccessFinished(int exitCode, bool crashed);
+    void FixAccessFinished(int exitCode, bool crashed, const QList<int> &declinedStatuses);
     bool OffersAccessFix() const;
     void EffectChosen(int row);
     // mainformrows.cpp

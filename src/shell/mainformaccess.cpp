@@ -51,13 +51,17 @@ void TMainForm::BtnFixAccessClick()
     // it, take as long as the user does.
     m_fixAccess = new QProcess(this);
     m_fixAccess->setObjectName(QStringLiteral("FixAccessProcess"));
-    connect(m_fixAccess, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        FixAccessFinished(exitCode, status == QProcess::CrashExit);
-    });
+    // The statuses of the fix that runs: the fan may open meanwhile, and
+    // the window forget the fix.
+    const QList<int> declined = m_accessFix.declinedStatuses;
+    connect(m_fixAccess, &QProcess::finished, this,
+            [this, declined](int exitCode, QProcess::ExitStatus status) {
+                FixAccessFinished(exitCode, status == QProcess::CrashExit, declined);
+            });
     connect(m_fixAccess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         // Only a program that never started ends here without finished.
         if (error == QProcess::FailedToStart)
-            FixAccessFinished(-1, true);
+            FixAccessFinished(-1, true, {});
     });
     BtnFixAccess->setEnabled(false);
     m_fixAccess->start(program, m_accessFix.arguments);
@@ -65,7 +69,7 @@ void TMainForm::BtnFixAccessClick()
     m_fixAccess->closeWriteChannel();
 }
 
-void TMainForm::FixAccessFinished(int exitCode, bool crashed)
+void TMainForm::FixAccessFinished(int exitCode, bool crashed, const QList<int> &declinedStatuses)
 {
     QProcess *process = m_fixAccess;
     m_fixAccess = nullptr;
@@ -80,7 +84,7 @@ void TMainForm::FixAccessFinished(int exitCode, bool crashed)
             ShowAccessProblem(m_platform.accessAdvice());
         return;
     }
-    if (!crashed && m_accessFix.declinedStatuses.contains(exitCode)) {
+    if (!crashed && declinedStatuses.contains(exitCode)) {
         m_prompts.showMessage(tr("Access to the fan was left as it was: the administrator's password was not "
                                  "given, or this user may not ask for it."),
                               kApplicationTitle);
