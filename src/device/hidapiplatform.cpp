@@ -1,5 +1,7 @@
 #include "device/hidapiplatform.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -18,7 +20,14 @@ namespace {
 // system's, where a package puts them.
 const char *const kRuleFolders[] = {"/etc/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
 const QString kRuleName = QStringLiteral("70-vortigram.rules");
+// Where the helper puts the rule: the administrator's folder, as a package
+// owns the system's.
+const QString kInstalledRulePath = QStringLiteral("/etc/udev/rules.d/70-vortigram.rules");
+// Run from a source tree whose build has no helper (or from a copy of the
+// program alone), the source tree's own command installs the rule.
 const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
+// pkexec's exit statuses for a password not given, or a user not allowed.
+const QList<int> kPkexecDeclined{126, 127};
 
 bool RuleInstalled()
 {
@@ -27,6 +36,25 @@ bool RuleInstalled()
             return true;
     }
     return false;
+}
+
+// The helper beside the executable's folder, as the build lays it out and
+// an install puts it; empty when it is not there.
+QString HelperPath()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                         + QStringLiteral(VORTIGRAM_LIBEXEC_FROM_BIN)
+                                         + QStringLiteral("/vortigram/install-udev-rule"));
+    const QFileInfo helper(path);
+    return helper.isFile() && helper.isExecutable() ? path : QString();
+}
+
+QString InstallRuleCommand()
+{
+    const QString helper = HelperPath();
+    return helper.isEmpty() ? kInstallRuleCommand : QStringLiteral("sudo ") + helper;
 }
 
 QString WideToQString(const wchar_t *text)
@@ -162,7 +190,7 @@ QString HidapiPlatform::accessAdvice() const
 {
     if (RuleInstalled())
         return QStringLiteral("No access to the fan: unplug it and plug it in again.");
-    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(kInstallRuleCommand);
+    return QStringLiteral("No access to the fan: run %1, then plug it in again.").arg(InstallRuleCommand());
 }
 
 QString HidapiPlatform::accessExplanation() const
@@ -173,7 +201,25 @@ QString HidapiPlatform::accessExplanation() const
     if (RuleInstalled())
         return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
                                     "user logged in at the machine itself.");
-    return why + QStringLiteral("; %1 installs it.").arg(kInstallRuleCommand);
+    return why + QStringLiteral("; %1 installs it.").arg(InstallRuleCommand());
+}
+
+AccessFix HidapiPlatform::accessFix() const
+{
+    AccessFix fix;
+    fix.needed = !RuleInstalled();
+    const QString helper = HelperPath();
+    if (!helper.isEmpty()) {
+        fix.program = QStringLiteral("pkexec");
+        fix.arguments = QStringList{helper};
+    }
+    fix.declinedStatuses = kPkexecDeclined;
+    fix.description = QStringLiteral("This installs the udev rule %1, which lets the user logged in at this "
+                                     "machine open the fan, and applies it to the fan plugged in now. The "
+                                     "system asks for an administrator's password first.")
+                          .arg(kInstalledRulePath);
+    fix.command = InstallRuleCommand();
+    return fix;
 }
 
 bool HidapiPlatform::startMonitoring()
@@ -199,7 +245,9 @@ void HidapiPlatform::drainMonitor()
 {
     while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
         const char *action = udev_device_get_action(device);
-        if (action && std::strcmp(action, "add") == 0)
+        // A change comes when udev applied its rules anew (the helper asks
+        // for one after installing the rule): the fan may open now.
+        if (action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "change") == 0))
             emit deviceArrived();
         else if (action && std::strcmp(action, "remove") == 0)
             emit deviceRemoved();

@@ -26,10 +26,16 @@ public:
     bool startMonitoring() override;
     // Linux lets only root open hidraw nodes; the project's udev rule lets
     // the user at the machine open the fan. Installed, the program came with
-    // the rule and the fan only has to be plugged in again; run from a
-    // build, the rule is installed from the source tree.
+    // the rule and the fan only has to be plugged in again; without it, the
+    // advice names the helper beside the program (or, with none there, the
+    // source tree's tools/install-udev-rule).
     QString accessAdvice() const override;
     QString accessExplanation() const override;
+    // The helper installed with the program (libexec/vortigram/, found from
+    // the executable's folder, in the build tree as in an install) installs
+    // and applies the rule as root, through pkexec, which asks for an
+    // administrator's password.
+    AccessFix accessFix() const override;
 
 private:
     void drainMonitor();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,6 +48,28 @@ public:
 
 enum class HidAccess { Read, Write };
 
+// What can give the user access to a fan that is listed but may not be
+// opened, where a program can do it for them: the window offers to run it,
+// and tells the command to type where it cannot.
+struct AccessFix
+{
+    // Whether there is something to fix: false when what gives access is in
+    // place already (the fan only has to be plugged in again, or the user is
+    // not at the machine), or the platform has nothing to offer.
+    bool needed = false;
+    // The program that fixes it, found on PATH when it is to run, and its
+    // arguments; no program when nothing here can run the fix.
+    QString program;
+    QStringList arguments;
+    // The program's exit statuses that mean the user declined or was not
+    // allowed, as against a fix that was tried and failed.
+    QList<int> declinedStatuses;
+    // What the fix does and where, for the user to agree to before it runs.
+    QString description;
+    // What to run by hand, where the program cannot be run from here.
+    QString command;
+};
+
 class HidPlatform : public QObject
 {
     Q_OBJECT
@@ -71,8 +94,14 @@ public:
     // system hands out access to devices its own way.
     virtual QString accessAdvice() const = 0;
     virtual QString accessExplanation() const = 0;
+    // Asked anew each time: what gives access may have been put in place
+    // since.
+    virtual AccessFix accessFix() const = 0;
 
 signals:
+    // Also when a device already there changed in a way that may let it be
+    // opened now (its access rights given anew): a listener that has its
+    // device ignores it, one still looking tries again.
     void deviceArrived();
     void deviceRemoved();
 };

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -52,7 +53,15 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
 }
 
 // The reader thread ends with the link, before the window's members go.
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // A fix still running ends with the window and tells nobody: its
+    // answer would reach a window already half gone.
+    if (m_fixAccess) {
+        m_fixAccess->disconnect(this);
+        delete m_fixAccess;
+    }
+}
 
 const Message &TMainForm::message() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/fanlink.h"
+#include "device/hidplatform.h"
 #include "model/glyphfile.h"
 #include "model/message.h"
 #include "model/palette.h"
@@ -21,9 +22,11 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProcess;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
+class QToolButton;
 class TEditForm;
 class UserPrompts;
 
@@ -115,6 +118,12 @@ public:
     const QByteArray &downloadImage() const { return DownloadImage; }
     int sentCount() const;
 
+    // Access to the fan (mainformaccess.cpp): offered in the status bar when
+    // the fan is attached but may not be opened and the platform can fix
+    // that. The fix runs in the background; the link tries the fan again
+    // when it succeeds.
+    void BtnFixAccessClick();
+
     // Housekeeping commands.
     void BtnClearClick();
     void BtnExitClick();
@@ -141,6 +150,8 @@ private:
     void BuildRows(QWidget *rowArea);
     QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
     void BuildStatusBar();
+    // The first panel leaves room for the Fix access button while it shows.
+    void LayOutStatusBar(bool offerFix);
 
     void SetUpMode(InputMode mode);
     // Rows 0 .. count - 1 of the document into their controls, each opened
@@ -155,6 +166,10 @@ private:
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
     void SwitchMode(InputMode mode);
     void StartLink();
+    // mainformaccess.cpp
+    void ShowAccessProblem(const QString &advice);
+    void FixAccessFinished(int exitCode, bool crashed, const QList<int> &declinedStatuses);
+    bool OffersAccessFix() const;
     void EffectChosen(int row);
     // mainformrows.cpp
     bool RowEditEvent(QLineEdit *edit, QEvent *event);
@@ -189,6 +204,7 @@ private:
     ImageCanvas *ImageLed = nullptr;
     QStatusBar *USBStatusBar = nullptr;
     std::array<QLabel *, 2> USBStatusPanels{};
+    QToolButton *BtnFixAccess = nullptr;
 
     QPushButton *BtnStart = nullptr;
     QPushButton *BtnStop = nullptr;
@@ -229,6 +245,8 @@ private:
     QString m_accessAdvice;
     QString m_accessExplanation;
     QString m_linkState;
+    AccessFix m_accessFix;
+    QProcess *m_fixAccess = nullptr; // while a fix runs
     bool m_deliveringInput = false; // an input the filter passes on itself
     int m_typingRow = -1;           // the row whose edit has the focus, if any
     bool m_centred = false;

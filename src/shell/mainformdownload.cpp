@@ -14,11 +14,7 @@ void TMainForm::StartLink()
 {
     connect(&m_link, &FanLink::stateShown, this, &TMainForm::ShowLinkState);
     connect(&m_link, &FanLink::fansChanged, this, [this] { ShowLinkState(m_linkState); });
-    connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
-        m_accessAdvice = advice;
-        m_accessExplanation = advice.isEmpty() ? QString() : m_platform.accessExplanation();
-        ShowFreePanel();
-    });
+    connect(&m_link, &FanLink::accessProblem, this, &TMainForm::ShowAccessProblem);
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);

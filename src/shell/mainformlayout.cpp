@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -60,6 +61,10 @@ constexpr int kTurnListX = 528;
 constexpr QSize kPaletteBoxSize(353, 169);
 constexpr QPoint kPaletteAt(168, 6);
 constexpr int kStatusPanelWidths[] = {500, 180};
+// The Fix access button sits between the two panels, in room taken from the
+// first while it shows.
+constexpr int kFixAccessWidth = 90;
+constexpr int kFixAccessGap = 4;
 
 QFont PixelFont(const QString &family, int pixels, QFont::StyleHint hint = QFont::SansSerif)
 {
@@ -244,6 +249,22 @@ void TMainForm::BuildStatusBar()
         USBStatusPanels[i]->setObjectName(QStringLiteral("USBStatusPanel%1").arg(i));
         USBStatusPanels[i]->setFixedWidth(kStatusPanelWidths[i]);
         USBStatusBar->addWidget(USBStatusPanels[i]);
+        if (i == 0) {
+            BtnFixAccess = new QToolButton(USBStatusBar);
+            BtnFixAccess->setObjectName(QStringLiteral("BtnFixAccess"));
+            BtnFixAccess->setText(tr("Fix access…"));
+            BtnFixAccess->setToolTip(tr("Give the user at this machine access to the fan"));
+            BtnFixAccess->setFixedSize(kFixAccessWidth, 17);
+            connect(BtnFixAccess, &QToolButton::clicked, this, &TMainForm::BtnFixAccessClick);
+            USBStatusBar->addWidget(BtnFixAccess);
+        }
     }
+    LayOutStatusBar(false);
+}
 
+void TMainForm::LayOutStatusBar(bool offerFix)
+{
+    USBStatusPanels[0]->setFixedWidth(offerFix ? kStatusPanelWidths[0] - kFixAccessWidth - kFixAccessGap
+                                               : kStatusPanelWidths[0]);
+    BtnFixAccess->setVisible(offerFix);
 }

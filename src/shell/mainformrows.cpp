@@ -59,6 +59,10 @@ void TMainForm::ShowFreePanel()
     if (row >= 0) {
         panel->setText(RowRoomText(row));
         panel->setToolTip(QString());
+    } else if (OffersAccessFix()) {
+        // The button beside it says what to do; the tooltip says why.
+        panel->setText(tr("No access to the fan:"));
+        panel->setToolTip(m_accessExplanation);
     } else {
         panel->setText(m_accessAdvice);
         panel->setToolTip(m_accessAdvice.isEmpty() ? QString() : m_accessExplanation);

@@ -1,6 +1,7 @@
 #include "device/hidapiplatform.h"
 #include "support/testregistry.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 // The real backend on whatever this machine has: it must work with no fan
@@ -35,6 +36,28 @@ private slots:
             QVERIFY(!denied);
             QVERIFY(!error.isEmpty());
         }
+    }
+
+    // The build lays the helper out beside bin/ as an install does, so the
+    // fix found from this test's own folder is the build's helper, run
+    // through pkexec, and the advice names it too.
+    void offersTheHelperBesideTheExecutables()
+    {
+        HidapiPlatform platform;
+        const AccessFix fix = platform.accessFix();
+        const QString helper = QStringLiteral(VORTIGRAM_UDEV_HELPER);
+        QVERIFY(QFileInfo(helper).isExecutable());
+        QCOMPARE(fix.program, QStringLiteral("pkexec"));
+        QCOMPARE(fix.arguments, QStringList{helper});
+        QCOMPARE(fix.command, QStringLiteral("sudo ") + helper);
+        QCOMPARE(fix.declinedStatuses, (QList<int>{126, 127}));
+        QVERIFY(fix.description.contains(QStringLiteral("/etc/udev/rules.d/70-vortigram.rules")));
+        const bool installed = QFileInfo::exists(QStringLiteral("/etc/udev/rules.d/70-vortigram.rules"))
+                               || QFileInfo::exists(QStringLiteral("/lib/udev/rules.d/70-vortigram.rules"))
+                               || QFileInfo::exists(QStringLiteral("/usr/lib/udev/rules.d/70-vortigram.rules"));
+        QCOMPARE(fix.needed, !installed);
+        if (!installed)
+            QVERIFY(platform.accessAdvice().contains(fix.command));
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ const QString kSuccess = QStringLiteral("USB download data successfully.");
 const QString kWriteTimeout = QStringLiteral("USB Writer Data timeout:WAIT_TIMEOUT");
 const QString kConnected = QStringLiteral("USB Connected.");
 const QString kDisconnected = QStringLiteral("USB Disconnect.");
+const QString kNoAccess = QStringLiteral("No access to the fan:");
+
+QToolButton *FixAccessButton(const TMainForm &form)
+{
+    return Control<QToolButton>(form, QStringLiteral("BtnFixAccess"));
+}
 
 // What the guest tells the test: the gadget's UDC file and the name that
 // plugs it in, and where the download image goes for the harness to
@@ -358,12 +365,52 @@ private slots:
         GadgetWindow w;
         QVERIFY(!ListFanPaths(w.platform).isEmpty());
         QCOMPARE(w.linkState(), kDisconnected);
-        QVERIFY2(StatusPanel(w.form, 0)->text() == w.platform.accessAdvice(),
-                 qPrintable(StatusPanel(w.form, 0)->text()));
+        // With the rule missing the status bar offers to fix it, and says
+        // only that there is no access; with it in place, the advice.
+        const bool offered = FixAccessButton(w.form)->isVisible();
+        QCOMPARE(offered, w.platform.accessFix().needed);
+        const QString expected = offered ? kNoAccess : w.platform.accessAdvice();
+        QVERIFY2(StatusPanel(w.form, 0)->text() == expected, qPrintable(StatusPanel(w.form, 0)->text()));
         Button(w.form, "BtnSend")->click();
         QVERIFY(!USBTimer(w.form)->isActive());
         QCOMPARE(w.readers(), 0);
         QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    // Run as the user the guest makes active at the seat, with the rule not
+    // installed and, first on PATH, a pkexec that has the scenario run the
+    // helper as root (tests/kernel/scenarios, fix-access). The button fixes
+    // access without a replug, and the fan takes a download after it.
+    void fixAccess()
+    {
+        QVERIFY2(::geteuid() != 0, "must run as an unprivileged user");
+        GadgetWindow w;
+        QVERIFY(w.exposed);
+        QVERIFY(!ListFanPaths(w.platform).isEmpty());
+        QCOMPARE(w.linkState(), kDisconnected);
+        const AccessFix fix = w.platform.accessFix();
+        QVERIFY(fix.needed);
+        QCOMPARE(fix.program, QStringLiteral("pkexec"));
+        QCOMPARE(fix.arguments.size(), 1);
+        QToolButton *button = FixAccessButton(w.form);
+        QVERIFY(button->isVisible());
+        QCOMPARE(StatusPanel(w.form, 0)->text(), kNoAccess);
+
+        w.prompts.answers = {true};
+        button->click();
+        QCOMPARE(w.prompts.shown.size(), 1);
+        QCOMPARE(w.prompts.shown[0].kind, ScriptedPrompts::Kind::OkCancel);
+        QVERIFY(w.prompts.shown[0].text.contains(QStringLiteral("/etc/udev/rules.d/70-vortigram.rules")));
+        QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kConnected, 120000);
+        PrintMessages(w.prompts);
+        QVERIFY(w.messages().isEmpty());
+        QTRY_VERIFY(!button->isVisible());
+        QCOMPARE(StatusPanel(w.form, 0)->text(), QString());
+
+        QVERIFY(w.send(m_guest, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 60000);
+        PrintMessages(w.prompts);
+        QCOMPARE(w.messages(), QStringList{kSuccess});
     }
 
     // The fan takes the first report and then stops reading, so the host's

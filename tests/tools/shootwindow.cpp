@@ -1,7 +1,7 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|import-band|import-disc|imported]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|import-band|import-disc|imported]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -74,10 +74,17 @@ int main(int argc, char **argv)
     const FontInstallation font;
     QtUserPrompts prompts;
     VirtualHidPlatform platform;
-    if (state == QLatin1String("noaccess")) {
+    if (state == QLatin1String("noaccess") || state == QLatin1String("fixaccess")) {
         auto fan = std::make_shared<VirtualFan>();
         fan->setAccessDenied(true);
         platform.plug(fan, false);
+    }
+    if (state == QLatin1String("fixaccess")) {
+        // The rule missing, as a build run before it is installed.
+        AccessFix fix;
+        fix.needed = true;
+        fix.command = QStringLiteral("sudo tools/install-udev-rule");
+        platform.setAccessFix(fix);
     }
     TMainForm window(prompts, platform);
     if (state == QLatin1String("cn")) {

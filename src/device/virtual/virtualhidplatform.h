@@ -35,6 +35,9 @@ public:
     bool startMonitoring() override { return m_monitoringWorks; }
     QString accessAdvice() const override;
     QString accessExplanation() const override;
+    // Nothing to fix unless a test says what the fix is.
+    AccessFix accessFix() const override { return m_accessFix; }
+    void setAccessFix(const AccessFix &fix) { m_accessFix = fix; }
 
     // Called by the channels after a write, on the writing thread.
     void afterWrite(const std::shared_ptr<VirtualHidDevice> &device);
@@ -44,5 +47,6 @@ private:
     bool m_monitoringWorks = true;
     std::atomic<int> m_enumerations{0};
     std::atomic<int> m_opens{0};
+    AccessFix m_accessFix;
     std::shared_ptr<std::atomic<int>> m_openChannels = std::make_shared<std::atomic<int>>(0);
 };
