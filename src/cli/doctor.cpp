@@ -24,7 +24,6 @@ namespace {
 const QByteArray kVendor = "0c45";
 const QByteArray kProduct = "7701";
 const QString kRuleName = QStringLiteral("70-vortigram.rules");
-const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
 constexpr quint32 kAclVersion = 2;
 constexpr mode_t kReadWrite = 06;
 
@@ -324,10 +323,12 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
                            "TAG+=\"uaccess\", this user in that group), or run as root.");
     else if (rule.path.isEmpty())
         report.next = rule.unreadPath.isEmpty()
-                          ? QStringLiteral("Run %1, then unplug the fan and plug it in again.").arg(kInstallRuleCommand)
-                          : QStringLiteral("Run %1, which puts the rule in /etc/udev/rules.d where udev reads it, "
-                                           "then unplug the fan and plug it in again.")
-                                .arg(kInstallRuleCommand);
+                          ? QStringLiteral("Run %1, which applies the rule to the fan plugged in now (the "
+                                           "window's Fix access does the same).")
+                                .arg(environment.installRuleCommand)
+                          : QStringLiteral("Run %1, which puts the rule in /etc/udev/rules.d where udev reads it "
+                                           "and applies it to the fan plugged in now.")
+                                .arg(environment.installRuleCommand);
     else if (rule.installedNs > Nanoseconds(info->st_ctim))
         report.next = QStringLiteral("Unplug the fan and plug it in again.");
     else if (!seat.local)

@@ -24,6 +24,8 @@ struct DoctorEnvironment
                                   QStringLiteral("/usr/local/etc/udev/rules.d")};
     QString systemdRunRoot = QStringLiteral("/run/systemd");
     QString procSelf = QStringLiteral("/proc/self");
+    // What installs the rule and applies it to a fan plugged in now.
+    QString installRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
     QProcessEnvironment environment;
     uid_t uid = 0;
     QList<gid_t> gids;

@@ -55,11 +55,14 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
 // The reader thread ends with the link, before the window's members go.
 TMainForm::~TMainForm()
 {
-    // A fix still running ends with the window and tells nobody: its
-    // answer would reach a window already half gone.
+    // A fix still running is left to finish on its own and tells nobody:
+    // its answer would reach a window already half gone, and ending it
+    // would cut the system's password dialog, or the helper, short (and
+    // wait for them to go).
     if (m_fixAccess) {
         m_fixAccess->disconnect(this);
-        delete m_fixAccess;
+        m_fixAccess->setParent(nullptr);
+        connect(m_fixAccess, &QProcess::finished, m_fixAccess, &QObject::deleteLater);
     }
 }
 

@@ -236,7 +236,7 @@ private slots:
             << QStringList{"the kernel made hidraw1, but there is no"} << "udev is running";
         QTest::newRow("no access, no rule")
             << Machine() << 4 << QStringList{"may not open it for writing", "is not installed"}
-            << "Run sudo tools/install-udev-rule, then unplug the fan and plug it in again.";
+            << "Run sudo tools/install-udev-rule, which applies the rule to the fan plugged in now";
         QTest::newRow("rule only where udev does not read")
             << Machine().rule(QStringLiteral("local")) << 4
             << QStringList{"may not open it for writing", "where udev does not read rules"}

@@ -406,6 +406,10 @@ private slots:
         QVERIFY(w.messages().isEmpty());
         QTRY_VERIFY(!button->isVisible());
         QCOMPARE(StatusPanel(w.form, 0)->text(), QString());
+        // The fan may open on udev's word before pkexec has returned; the
+        // fix is over once it has, and says nothing when the fan is open.
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 60000);
+        QVERIFY(w.messages().isEmpty());
 
         QVERIFY(w.send(m_guest, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 60000);

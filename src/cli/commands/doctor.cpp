@@ -1,6 +1,7 @@
 #include "cli/commands/command.h"
 
 #include "cli/doctor.h"
+#include "device/hidplatform.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -59,8 +60,15 @@ int RunDoctor(Command &cli)
         return cli.usageError(QStringLiteral("doctor takes no arguments."));
 
     const CliContext &context = cli.context();
-    const DoctorEnvironment environment =
-        context.doctorEnvironment ? context.doctorEnvironment() : DoctorEnvironment::Real();
+    DoctorEnvironment environment;
+    if (context.doctorEnvironment) {
+        environment = context.doctorEnvironment();
+    } else {
+        environment = DoctorEnvironment::Real();
+        // The platform knows where this build or install keeps its helper.
+        if (const std::unique_ptr<HidPlatform> platform = context.makePlatform())
+            environment.installRuleCommand = platform->accessFix().command;
+    }
     const QList<DoctorReport> reports = Diagnose(environment);
     const DoctorReport &worst = Worst(reports);
 
