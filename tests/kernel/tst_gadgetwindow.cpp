@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -229,6 +230,8 @@ private slots:
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
         LoopWatch loop;
+        // How many looks the download took: one a report at best.
+        QSignalSpy ticks(USBTimer(w.form), &QTimer::timeout);
         QElapsedTimer took;
         took.start();
         QVERIFY(w.send(m_guest, rows));
@@ -241,6 +244,8 @@ private slots:
         Measure("window-download-ms", ms);
         Measure("window-download-bytes", w.form.downloadImage().size());
         Measure("window-download-longest-pause-ms", loop.longestPauseMs());
+        Measure("window-download-ticks", ticks.size());
+        Measure("window-download-loop-ticks", loop.ticks());
     }
 
     // The fan takes the first report and never answers: the transfer waits,
