@@ -85,6 +85,11 @@ public:
         ScriptedPrompts::showMessage(text, caption);
         shownAt.append(m_clock.elapsed());
     }
+    bool askOkCancel(const QString &text, const QString &caption) override
+    {
+        shownAt.append(m_clock.elapsed());
+        return ScriptedPrompts::askOkCancel(text, caption);
+    }
     QList<qint64> shownAt;
 
 private:
