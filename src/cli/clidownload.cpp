@@ -29,6 +29,13 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
             m_accessAdvice = advice;
     });
     connect(&m_link, &FanLink::inputReportArrived, this, &CliDownload::answerArrived);
+    // The link keeps the fan it holds while other devices, other fans among
+    // them, come and go; only the going of its own fan ends the download.
+    connect(&m_link, &FanLink::fanLost, this, [this] {
+        m_transfer.Fail();
+        // A report whose write failed as the fan went did not reach it.
+        finish(kExitFanStopped, wentAway(m_transfer.reportsSent() - (m_lastWriteFailed ? 1 : 0)));
+    });
 }
 
 CliDownload::~CliDownload()
@@ -81,12 +88,8 @@ void CliDownload::start(const QByteArray &image)
         emit finished(opened);
         return;
     }
-    // The download hears of removals itself rather than through the link,
-    // which opens its fan anew on every removal: with several fans on the
-    // bus, another fan's going must leave this one's channels alone.
     // Without notices a removal still ends the download: at the time limit.
-    connect(&m_platform, &HidPlatform::deviceRemoved, this, &CliDownload::removalHeard, Qt::UniqueConnection);
-    m_platform.startMonitoring();
+    m_link.RegisterFanNotification();
     m_link.StartReader();
     m_running = true;
     QTimer::singleShot(0, this, [this, image] {
@@ -108,15 +111,6 @@ int CliDownload::run(const QByteArray &image)
     if (m_running)
         loop.exec();
     return status;
-}
-
-void CliDownload::removalHeard()
-{
-    if (!m_running || fanPresent())
-        return; // some other device went
-    m_transfer.Fail();
-    // A report whose write failed as the fan went did not reach it.
-    finish(kExitFanStopped, wentAway(m_transfer.reportsSent() - (m_lastWriteFailed ? 1 : 0)));
 }
 
 void CliDownload::handle(DownloadTransfer::Step step)

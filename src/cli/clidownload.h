@@ -59,7 +59,6 @@ private:
     // fan to write to.
     bool write(const Report &report);
     bool fanPresent() const;
-    void removalHeard();
     void answerArrived();
     void timedOut();
     void finish(int status, const QString &message);
