@@ -54,6 +54,9 @@ int main(int argc, char *argv[])
         // A signal that came before the window waits in the watcher's pipe
         // until the event loop runs.
         QObject::connect(&endings, &UnixSignalWatcher::caught, &MainForm, &TMainForm::EndSession);
+        // Every event loop ends, the modal ones of an open box or the editor
+        // too; the program then unwinds as after a close.
+        QObject::connect(&MainForm, &TMainForm::sessionEnded, &app, [] { QCoreApplication::exit(0); });
         MainForm.show();
         if (!commandLine.file.isEmpty())
             MainForm.OpenLedFile(commandLine.file);

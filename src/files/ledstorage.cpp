@@ -192,3 +192,68 @@ QString SaveLedFile(const QString &path, const QByteArray &bytes)
         return PathError(path, file.errorString());
     return {};
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+QString SystemError(const QString &path, int error)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// What a shell's "> path" does with something that exists and is no
+// regular file; falls back to a whole replace if one has taken its place
+// meanwhile.
+QString WriteStraightInto(const QString &path, const QByteArray &bytes, ReaderWait wait,
+                          const std::function<QString(const QString &, const QByteArray &)> &replaceWhole)
+{
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (wait == ReaderWait::Refuse ? O_NONBLOCK : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return replaceWhole(path, bytes);
+        if (errno == ENXIO && wait == ReaderWait::Refuse)
+            return QStringLiteral("%1: nothing is reading from it").arg(path);
+        return SystemError(path, errno);
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return replaceWhole(path, bytes);
+    }
+    // Opened without waiting; the few kilobytes of a message are written
+    // as any writer would write them.
+    if (wait == ReaderWait::Refuse)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            return SystemError(path, error);
+        }
+        done += written;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return SystemError(path, errno);
+    return {};
+}
+
+} // namespace
+#endif
+
+QString WriteToTarget(const QString &path, const QByteArray &bytes, ReaderWait wait,
+                      const std::function<QString(const QString &, const QByteArray &)> &replaceWhole)
+{
+#ifdef Q_OS_UNIX
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return WriteStraightInto(path, bytes, wait, replaceWhole);
+#else
+    Q_UNUSED(wait);
+#endif
+    return replaceWhole(path, bytes);
+}

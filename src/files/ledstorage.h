@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // Message files on disk, read and written the same way by the editor and
@@ -51,3 +53,17 @@ bool LedTargetTaken(const QString &path);
 // place, and put back as it was if that fails. Returns what went wrong,
 // empty when the file is written.
 QString SaveLedFile(const QString &path, const QByteArray &bytes);
+
+// What a save does when the target is a FIFO nobody reads yet: wait for a
+// reader, as a shell's redirection does, or refuse at once, as a window
+// that must not freeze does.
+enum class ReaderWait { Wait, Refuse };
+
+// Writes bytes to what path names, as a user saving there expects. A
+// regular file, a link to one or a name not yet taken is replaced whole
+// through replaceWhole (SaveLedFile, or the caller's guard round it).
+// Anything else there (a device, a FIFO, a terminal) is written straight
+// into: renaming a file over it would take it away, for every user when it
+// is /dev/null. Returns what went wrong, naming path; empty when written.
+QString WriteToTarget(const QString &path, const QByteArray &bytes, ReaderWait wait,
+                      const std::function<QString(const QString &, const QByteArray &)> &replaceWhole = SaveLedFile);

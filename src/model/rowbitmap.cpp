@@ -1,10 +1,19 @@
 #include "model/rowbitmap.h"
 
 #include <algorithm>
+#include <bit>
 
 bool IsEmptyRow(const RowBitmap &row)
 {
     return std::all_of(row.begin(), row.end(), [](quint8 column) { return column == 0; });
+}
+
+int CountLitDots(const RowBitmap &row)
+{
+    int count = 0;
+    for (quint8 column : row)
+        count += std::popcount(static_cast<unsigned>(column & 0x7F)); // bit 7 has no LED
+    return count;
 }
 
 int CountActiveRows(const RowBitmapSet &rows)

@@ -17,6 +17,9 @@ using RowBitmapSet = std::array<RowBitmap, kRowCount>;
 
 bool IsEmptyRow(const RowBitmap &row);
 
+// The dots a row lights on the fan: bits 0..6 of every column.
+int CountLitDots(const RowBitmap &row);
+
 // The rows with at least one lit dot. The rows in play are rows
 // 0 .. count - 1, wherever the non-empty rows lie.
 int CountActiveRows(const RowBitmapSet &rows);

@@ -59,3 +59,18 @@ QString CutToRowLimit(InputMode mode, const QString &text)
         return bytes.size() > kEngRowLimit ? text.left(kEngRowLimit) : text;
     return CountWidth(bytes) > kCnRowLimit ? FromRowText(CutToWidth(bytes)) : text;
 }
+
+QList<MisdrawnCharacter> MisdrawnCharacters(const RowText &text)
+{
+    QList<MisdrawnCharacter> found;
+    for (qsizetype i = 0; i < text.size();) {
+        const Unit unit = UnitAt(text, i);
+        if (unit.bytes == 2 && i + 1 < text.size()) {
+            const auto second = static_cast<quint8>(text.at(i + 1));
+            if (second >= 0x40 && second <= 0x7E)
+                found.append({text.mid(i, 2), static_cast<char>(second)});
+        }
+        i += unit.bytes;
+    }
+    return found;
+}

@@ -4,6 +4,8 @@
 #include "model/rowbitmap.h"
 #include "model/rowtext.h"
 
+#include <QList>
+
 // The checks of what a row may hold. Each byte is judged on its own, so in
 // Cn mode both bytes of a double-byte character must be acceptable.
 
@@ -27,3 +29,14 @@ RowText CutToWidth(const RowText &text);
 // than kCnRowLimit keeps what CutToWidth leaves. A text within the limit
 // comes back as it is.
 QString CutToRowLimit(InputMode mode, const QString &text);
+
+// A double-byte character whose second byte is 0x40..0x7E: the fan takes
+// that byte for the ASCII character it is, and draws that instead.
+struct MisdrawnCharacter
+{
+    RowText bytes; // the two bytes, as the row holds them
+    char shownAs;  // what the fan draws
+};
+
+// Every such character of a Cn row's text, in order.
+QList<MisdrawnCharacter> MisdrawnCharacters(const RowText &text);

@@ -2,15 +2,11 @@
 
 #include "preview/previewanimation.h"
 
-#include <bit>
-
 namespace {
 
 // Every row opens, turns and closes within 360 ticks and one more moves
 // to the next: a show of eight rows is round within this many.
 constexpr int kLongestCycle = kRowCount * 361;
-// Bit 7 of a column has no LED.
-constexpr quint8 kShownLeds = 0x7F;
 
 } // namespace
 
@@ -41,12 +37,6 @@ int FirstStandingTick(const Message &message)
     // Some openings never show a row's last column, so the row stands when
     // it shows the most dots it will: the first such tick before the next
     // row comes.
-    const auto litDots = [](const RowBitmap &display) {
-        int count = 0;
-        for (quint8 column : display)
-            count += std::popcount(static_cast<unsigned>(column & kShownLeds));
-        return count;
-    };
     PreviewPlayer player;
     player.start(message, 0);
     int best = 0;
@@ -57,7 +47,7 @@ int FirstStandingTick(const Message &message)
             if (player.state().PreviewRow != 0 || player.atStart())
                 break;
         }
-        const int dots = litDots(player.state().PreviewDisplay);
+        const int dots = CountLitDots(player.state().PreviewDisplay);
         if (dots > best) {
             best = dots;
             bestTick = t;

@@ -26,6 +26,47 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where the caret goes in a row's text after a step changed it: behind
+// the last character that changed, as text editors leave it.
+int CaretAfterChange(const QString &before, const QString &after)
+{
+    const qsizetype same = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < same && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < same - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    return static_cast<int>(after.size() - suffix);
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
@@ -38,11 +79,15 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
     m_download = new DownloadDriver(m_link, m_prompts, this);
     BuildLayout();
     connect(m_preview, &PreviewPlayback::shown, this, &TMainForm::DrawFan);
+    connect(m_document, &MessageDocument::changed, this, &TMainForm::ShowDocument);
 
     // The row tables are filled by BuildLayout, in row order.
     StartLink();
     SetEngMode();
+    ShowDocument();
     CurrentRow = 0;
+    // A new window has nothing to undo and nothing to save.
+    m_document->forgetHistory();
     m_document->setModified(false);
     ImageLed->image().fill(QColor(kFanGrey));
     ImageLed->update();
@@ -107,17 +152,31 @@ void TMainForm::SetCnMode()
 
 void TMainForm::SetUpMode(InputMode mode)
 {
-    m_document->resetRows(mode);
-    DataScrollBox->verticalScrollBar()->setValue(0);
-    (mode == InputMode::Eng ? EngScrollBox : CNScrollBox)->verticalScrollBar()->setValue(0);
+    m_document->switchMode(mode);
+    ScrollToStart();
+}
 
-    for (int r = 0; r < kRowCount; ++r) {
-        const QSignalBlocker quiet(RowEdits[r]);
-        RowEdits[r]->setText(QString());
-        RowEdits[r]->setMaxLength(RowLimit(mode));
-        Row(r).setEnabled(r == 0);
+void TMainForm::ScrollToStart()
+{
+    DataScrollBox->verticalScrollBar()->setValue(0);
+    EngScrollBox->verticalScrollBar()->setValue(0);
+    CNScrollBox->verticalScrollBar()->setValue(0);
+}
+
+void TMainForm::ShowDocument()
+{
+    const InputMode mode = message().Mode;
+    if (m_shownMode != mode)
+        ShowMode(mode);
+    for (int r = 0; r < kRowCount; ++r)
+        ShowRow(r);
+}
+
+void TMainForm::ShowMode(InputMode mode)
+{
+    m_shownMode = mode;
+    for (int r = 0; r < kRowCount; ++r)
         Row(r).refillLists(mode);
-    }
 
     const ModeTexts &texts = TextsFor(mode);
     BtnStart->setText(texts.BtnStart);
@@ -151,13 +210,19 @@ void TMainForm::WritePaletteCaptions(InputMode mode)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *button = qobject_cast<QPushButton *>(watched); button && Tag(button) >= kPaletteFirstTag)
+        return PaletteKeyEvent(button, event) || QWidget::eventFilter(watched, event);
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (!edit || std::find(RowEdits.begin(), RowEdits.end(), edit) == RowEdits.end())
         return QWidget::eventFilter(watched, event);
-    // The filter sees presses a greyed-out edit never takes, and presses of
-    // any button: only a left click on an open row chooses it.
+    // The filter sees what a greyed-out edit would never take itself: a
+    // row closed for input gets no menu, no drop, no click and no keys.
+    if (!edit->isEnabled() && IsUserInput(event->type()))
+        return true;
+    // The filter sees presses of any button: only a left click chooses the
+    // row.
     if (event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && edit->isEnabled())
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             maskeditOnClick(edit);
         return QWidget::eventFilter(watched, event);
     }
@@ -193,18 +258,21 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     if (cut != edit->text())
         edit->setText(cut);
     const RowText kept = Row(r).text();
-    if (mode == InputMode::Eng)
-        RenderRow(kept);
     if (edit->maxLength() > limit && edit->text().size() <= limit)
         edit->setMaxLength(limit);
 
-    if (r < kRowCount - 1)
-        Row(r + 1).setEnabled(true);
-    m_document->editRowText(r, kept);
-    if (leftOut.isEmpty())
-        ShowFreePanel();
-    else
+    // The text and the dots it renders to are one step: undoing a key
+    // typed over a picture brings the picture back.
+    std::optional<RowBitmap> rendered;
+    if (mode == InputMode::Eng)
+        rendered = RasteriseText(kept, m_glyphs);
+    m_document->editRowText(r, kept, rendered, m_textInput);
+    if (!leftOut.isEmpty())
         ShowLeftOut(r, leftOut);
+    else if (mode == InputMode::Cn && !MisdrawnCharacters(kept).isEmpty())
+        ShowMisdrawn(r, kept);
+    else
+        ShowFreePanel();
 }
 
 void TMainForm::EffectChosen(int row)
@@ -229,21 +297,104 @@ void TMainForm::EngBtnClick(QPushButton *button)
 
 void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
 {
+    // Only an open row takes input; the first always is.
+    if (!RowEdits[CurrentRow]->isEnabled())
+        CurrentRow = 0;
     QLineEdit *target = RowEdits[CurrentRow];
+    // Pressed from the keyboard, the button keeps the focus, so that the
+    // next key goes on in the palette; clicked, the row gets it back.
+    const bool fromKeyboard = button->hasFocus();
     // A selection is not replaced: the character goes in at its start.
     const int caret = target->hasSelectedText() ? target->selectionStart() : target->cursorPosition();
     const PaletteInsertion insertion =
         InsertFromPalette(mode, target->text(), caret, RowLimit(mode), Tag(button));
     if (!insertion.fits) {
-        target->setFocus();
-        target->setCursorPosition(caret);
+        if (!fromKeyboard)
+            FocusRow(CurrentRow, caret);
         ShowLeftOut(CurrentRow, DisplayText(PaletteCode(mode, Tag(button))));
         return;
     }
+    m_textInput = MessageDocument::TextInput::Palette;
     target->setText(insertion.text);
-    QLineEdit *current = RowEdits[CurrentRow];
-    current->setFocus();
-    current->setCursorPosition(caret + 1);
+    m_textInput = MessageDocument::TextInput::Typing;
+    if (fromKeyboard)
+        RowEdits[CurrentRow]->setCursorPosition(caret + 1);
+    else
+        FocusRow(CurrentRow, caret + 1);
+}
+
+bool TMainForm::PaletteKeyEvent(QPushButton *button, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const bool eng = button->objectName().startsWith(QLatin1String("EngBtn"));
+    const auto &buttons = eng ? std::as_const(EngBtns).data() : std::as_const(CNBtns).data();
+    const int count = eng ? kEngPaletteButtons : kCnPaletteButtons;
+    const int at = Tag(button) - kPaletteFirstTag;
+    int to = at;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button->click();
+        return true;
+    case Qt::Key_Left:
+        to = at - 1;
+        break;
+    case Qt::Key_Right:
+        to = at + 1;
+        break;
+    case Qt::Key_Up:
+        to = at - kPaletteColumns;
+        break;
+    case Qt::Key_Down:
+        to = at + kPaletteColumns;
+        break;
+    default:
+        return false;
+    }
+    if (to >= 0 && to < count) {
+        buttons[to]->setFocus(Qt::TabFocusReason);
+        auto *box = eng ? EngScrollBox : CNScrollBox;
+        box->ensureWidgetVisible(buttons[to], 0, 0);
+    }
+    return true;
+}
+
+void TMainForm::FocusRow(int row, int caret)
+{
+    CurrentRow = row;
+    RowEdits[row]->setFocus();
+    RowEdits[row]->setCursorPosition(caret);
+}
+
+void TMainForm::UndoClick()
+{
+    StepThroughHistory(&MessageDocument::undo);
+}
+
+void TMainForm::RedoClick()
+{
+    StepThroughHistory(&MessageDocument::redo);
+}
+
+void TMainForm::StepThroughHistory(int (MessageDocument::*step)())
+{
+    std::array<QString, kRowCount> before;
+    for (int r = 0; r < kRowCount; ++r)
+        before[r] = RowEdits[r]->text();
+    const int row = (m_document->*step)();
+    if (row < 0)
+        return;
+    // The row the step was about becomes current, open or not as the step
+    // left it; the caret goes where the text changed.
+    if (RowEdits[row]->isEnabled())
+        FocusRow(row, CaretAfterChange(before[row], RowEdits[row]->text()));
+    else
+        FocusRow(0, 0);
+    ShowFreePanel();
 }
 
 const PreviewState &TMainForm::previewState() const
@@ -276,32 +427,32 @@ void TMainForm::BtnEditorClick()
 {
     WorkRow = CurrentRow;
     // A text row whose dots were never rendered (always so in Cn mode)
-    // opens showing its text.
+    // opens showing its text, and keeps those dots however the editor
+    // ends: rendering and editing are one step.
     const RowText &text = message().Texts[WorkRow];
-    if (IsEmptyRow(message().RowBitmaps[WorkRow]) && !text.isEmpty())
-        RenderRow(text);
+    RowBitmap before = message().RowBitmaps[WorkRow];
+    const bool rendered = IsEmptyRow(before) && !text.isEmpty();
+    if (rendered)
+        before = RasteriseText(text, m_glyphs);
 
-    // The preview goes on playing behind the dialog.
-    const RowBitmap before = message().RowBitmaps[WorkRow];
+    // The preview goes on playing behind the dialog. What the editor hands
+    // back is one step, whatever was done inside it.
     const TEditForm::Result edited = EditForm->Edit(before);
     if (edited.imported) {
-        TakePictureIntoRow(WorkRow, edited.row);
+        m_document->importPictures(WorkRow, {edited.row});
         return;
     }
     switch (edited.outcome) {
     case TEditForm::Outcome::Stored:
-        m_document->setRowDots(WorkRow, edited.row);
-        if (!IsEmptyRow(edited.row)) {
-            if (WorkRow < kRowCount - 1)
-                Row(WorkRow + 1).setEnabled(true);
-            m_document->countRowsInUse(WorkRow + 1);
-        }
+        m_document->setRowDots(WorkRow, edited.row, true);
         break;
     case TEditForm::Outcome::KeptOnCancel:
         // Kept, but without opening the next row or counting it.
         m_document->setRowDots(WorkRow, edited.row);
         break;
     case TEditForm::Outcome::Discarded:
+        if (rendered)
+            m_document->setRowDots(WorkRow, before);
         break;
     }
 }

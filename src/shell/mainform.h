@@ -6,16 +6,18 @@
 #include "model/message.h"
 #include "model/palette.h"
 #include "preview/previewanimation.h"
+#include "shell/messagedocument.h"
 #include "shell/rowline.h"
 
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class DownloadDriver;
+class QAction;
 class HidPlatform;
 class ImageCanvas;
-class MessageDocument;
 class PreviewPlayback;
 class QComboBox;
 class QFrame;
@@ -63,6 +65,11 @@ public:
     // The text rendered into the dots of CurrentRow.
     void RenderRow(const RowText &text);
 
+    // The message's history, for the whole window: the step undone or
+    // redone shows in its row, which becomes current.
+    void UndoClick();
+    void RedoClick();
+
     // Symbol palettes, shared by all buttons of a palette.
     void CNBtnClick(QPushButton *button);
     void EngBtnClick(QPushButton *button);
@@ -89,6 +96,10 @@ public:
     // ReadLedFile as Open does it, also for a file named on the command line:
     // a file just opened holds nothing to save.
     bool OpenLedFile(const QString &path);
+    // Before a file replaces the message: the save question, as closing
+    // asks it. False when the user chose to save and the save did not
+    // happen, so that nothing is replaced.
+    bool SavedOrLetGo();
 
     // Rows as wholes. Room: how much of the row's text is used, for the
     // status bar while the row is typed in. A step of -1 moves a row up
@@ -96,7 +107,6 @@ public:
     // free row after them; a cleared row has no text, dots or effects left.
     QString RowRoomText(int row) const;
     void ShowFreePanel();
-    bool CanMoveRow(int row, int step) const;
     void MoveRow(int row, int step);
     void DuplicateRow(int row);
     void ClearRow(int row);
@@ -130,10 +140,16 @@ public:
     void BtnEngClick();
     void BtnCnClick();
     void AskToSave();
+    // Whether closing now would ask the save question.
+    bool SaveQuestionDue() const;
     void FormClose();
     // The session is ending (the program was told to stop): leave at once,
-    // asking nothing, since nobody may be there to answer.
+    // asking nothing, since nobody may be there to answer; sessionEnded()
+    // tells whoever runs the event loop to end it.
     void EndSession();
+
+signals:
+    void sessionEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -150,20 +166,32 @@ private:
     void BuildRows(QWidget *rowArea);
     QScrollArea *BuildPalette(QWidget *parent, const char *name, QPoint at, InputMode mode);
     void BuildStatusBar();
+    void BuildHistoryActions();
     // The first panel leaves room for the Fix access button while it shows.
     void LayOutStatusBar(bool offerFix);
 
     void SetUpMode(InputMode mode);
-    // Rows 0 .. count - 1 of the document into their controls, each opened
-    // for input with the row after it.
-    void ShowRows(int count);
-    // One row of the document into its controls, opened for input. The
-    // dots are the document's: the text does not render over them, and a
-    // text longer than the mode allows, from a file, is kept whole until it
-    // is changed, so opening and saving again loses nothing.
+    // The views scrolled back to their first row and pictogram, as for a
+    // fresh start.
+    void ScrollToStart();
+    // The document into the controls, whatever changed it: the mode's
+    // captions and lists when the mode changed, and every row.
+    void ShowDocument();
+    void ShowMode(InputMode mode);
+    // One row of the document into its controls, open for input or not as
+    // the document says. The dots are the document's: the text does not
+    // render over them, and a text longer than the mode allows, from a
+    // file, is kept whole until it is changed, so opening and saving again
+    // loses nothing. A row of dots alone says so in its edit.
     void ShowRow(int row);
     void WritePaletteCaptions(InputMode mode);
     void InsertFromPaletteButton(InputMode mode, QPushButton *button);
+    // Arrow keys walk the palette grid; Enter presses the button as Space
+    // does.
+    bool PaletteKeyEvent(QPushButton *button, QEvent *event);
+    // Makes row the current one and gives its edit the keyboard.
+    void FocusRow(int row, int caret);
+    void StepThroughHistory(int (MessageDocument::*step)());
     void SwitchMode(InputMode mode);
     void StartLink();
     // mainformaccess.cpp
@@ -178,12 +206,10 @@ private:
     QString InsertionOf(QEvent *event) const;
     QString LeftOutOf(QLineEdit *edit, const QString &inserted) const;
     void ShowLeftOut(int row, const QString &leftOut);
-    int RowsHeld() const;
-    int FreeRowAfter() const;
-    void OpenRowsHeld();
+    // Characters the fan draws as something else, named as the notice of
+    // what was left out is.
+    void ShowMisdrawn(int row, const RowText &text);
     // mainformpictures.cpp
-    void TakePictureIntoRow(int row, const RowBitmap &dots);
-    bool RowHoldsNothing(int row) const;
     bool RowEditDragEvent(QLineEdit *edit, QEvent *event);
 
     // The layout's controls, named as the code everywhere names them.
@@ -231,6 +257,11 @@ private:
     // The picture editor, made with the window and shown by BtnEditor.
     TEditForm *EditForm = nullptr;
 
+    // The message's undo and redo, on keys anywhere in the window and in
+    // each row's menu.
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+
     int CurrentRow = 0;
     int WorkRow = 0;
 
@@ -247,6 +278,8 @@ private:
     QString m_linkState;
     AccessFix m_accessFix;
     QProcess *m_fixAccess = nullptr; // while a fix runs
+    std::optional<InputMode> m_shownMode; // the mode the controls are set up for
+    MessageDocument::TextInput m_textInput = MessageDocument::TextInput::Typing;
     bool m_deliveringInput = false; // an input the filter passes on itself
     int m_typingRow = -1;           // the row whose edit has the focus, if any
     bool m_centred = false;

@@ -31,7 +31,9 @@ void TMainForm::BtnSaveClick()
         && !m_prompts.askYesNo(ReplaceQuestion(target), kYesNoQuestionCaption))
         return;
 
-    const QString failure = SaveLedFile(target, bytes);
+    // A device or a FIFO picked in the dialog is written into, never
+    // replaced by a file; a FIFO nobody reads is refused, not waited on.
+    const QString failure = WriteToTarget(target, bytes, ReaderWait::Refuse);
     if (!failure.isEmpty()) {
         m_prompts.showMessage(failure, kApplicationTitle);
         return;
@@ -42,10 +44,22 @@ void TMainForm::BtnSaveClick()
 void TMainForm::BtnOpenClick()
 {
     BtnStopClick();
+    if (!SavedOrLetGo())
+        return;
     const QString path = m_prompts.openFileName(kLedFileFilterName, kLedFilePattern);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     OpenLedFile(path);
+}
+
+bool TMainForm::SavedOrLetGo()
+{
+    if (!SaveQuestionDue())
+        return true;
+    if (!m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
+        return true;
+    BtnSaveClick();
+    return !m_document->isModified();
 }
 
 bool TMainForm::OpenLedFile(const QString &path)
@@ -64,30 +78,20 @@ bool TMainForm::ReadLedFile(const QString &path)
         return false;
     }
 
-    SetUpMode(result.content.Mode);
-    m_document->load(result.content, result.hasColumns);
-    ShowRows(result.content.RowsInUse);
+    m_document->load(result.content, result.hasColumns, path);
+    ScrollToStart();
+    // The row the palette types into is one the file leaves open.
+    FocusRow(0, 0);
     return true;
-}
-
-void TMainForm::ShowRows(int count)
-{
-    for (int r = 0; r < count; ++r) {
-        ShowRow(r);
-        if (r < kRowCount - 1)
-            Row(r + 1).setEnabled(true);
-    }
 }
 
 void TMainForm::BtnClearClick()
 {
     BtnStopClick();
     ImageLed->update();
-    SetUpMode(message().Mode);
     m_document->clear();
-    CurrentRow = 0;
-    RowEdits[0]->setFocus();
-    RowEdits[0]->setCursorPosition(0);
+    ScrollToStart();
+    FocusRow(0, 0);
 }
 
 void TMainForm::BtnExitClick()
@@ -120,18 +124,21 @@ void TMainForm::SwitchMode(InputMode mode)
     SetUpMode(mode);
 }
 
-void TMainForm::AskToSave()
+bool TMainForm::SaveQuestionDue() const
 {
     if (!m_document->isModified())
-        return;
+        return false;
     // A picture drawn in a row without text is not asked about; one taken
     // in from a file or from text is, having no text that would be asked
     // about in its place.
     const auto &texts = message().Texts;
-    if (std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
-        && !m_document->holdsUnsavedPicture())
-        return;
-    if (m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
+    return !std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
+           || m_document->holdsUnsavedPicture();
+}
+
+void TMainForm::AskToSave()
+{
+    if (SaveQuestionDue() && m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
         BtnSaveClick();
 }
 
@@ -146,9 +153,7 @@ void TMainForm::EndSession()
     m_sessionEnding = true;
     BtnStopClick();
     m_link.StopReader();
-    // Every event loop ends, the modal ones of an open box or the editor
-    // too; the program then unwinds as after a close.
-    QCoreApplication::exit(0);
+    emit sessionEnded();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

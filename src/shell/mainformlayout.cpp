@@ -9,6 +9,7 @@
 #include "model/inputmode.h"
 #include "preview/fanlook.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -145,6 +146,38 @@ void TMainForm::BuildLayout()
                      {4, 6, kPreviewPixels, kPreviewPixels});
 
     BuildStatusBar();
+    BuildHistoryActions();
+}
+
+void TMainForm::BuildHistoryActions()
+{
+    // Anywhere in the window; a row edit hands these keys over itself, in
+    // place of its own undo (mainformrows.cpp).
+    UndoAction = new QAction(tr("&Undo"), this);
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    UndoAction->setShortcuts({QKeySequence(Qt::ControlModifier | Qt::Key_Z)});
+    RedoAction = new QAction(tr("&Redo"), this);
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    RedoAction->setShortcuts({QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z),
+                              QKeySequence(Qt::ControlModifier | Qt::Key_Y)});
+    for (QAction *action : {UndoAction, RedoAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false);
+        addAction(action);
+    }
+    connect(UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);
+    connect(RedoAction, &QAction::triggered, this, &TMainForm::RedoClick);
+
+    // The menu names the step: "Undo Typing in Row 2".
+    const QUndoStack &history = m_document->history();
+    connect(&history, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, UndoAction, [this](const QString &step) {
+        UndoAction->setText(step.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(step));
+    });
+    connect(&history, &QUndoStack::redoTextChanged, RedoAction, [this](const QString &step) {
+        RedoAction->setText(step.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(step));
+    });
 }
 
 void TMainForm::BuildCommandButtons()
@@ -229,6 +262,7 @@ QScrollArea *TMainForm::BuildPalette(QWidget *parent, const char *name, QPoint a
         // row the character goes into; the keyboard still reaches the
         // buttons.
         button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, button, eng] {
             if (eng)
                 EngBtnClick(button);

@@ -40,41 +40,23 @@ bool IsLedFile(const QString &path)
 
 } // namespace
 
-void TMainForm::TakePictureIntoRow(int row, const RowBitmap &dots)
-{
-    {
-        // The emptied text must not render over the picture.
-        const QSignalBlocker quiet(RowEdits[row]);
-        RowEdits[row]->setText(QString());
-        RowEdits[row]->setMaxLength(RowLimit(message().Mode));
-    }
-    m_document->importRowPicture(row, dots);
-    Row(row).setEnabled(true);
-    if (row < kRowCount - 1 && !IsEmptyRow(dots))
-        Row(row + 1).setEnabled(true);
-}
-
-bool TMainForm::RowHoldsNothing(int row) const
-{
-    return message().Texts[row].isEmpty() && IsEmptyRow(message().RowBitmaps[row]);
-}
-
 bool TMainForm::ImportPictureFile(int row, const QString &path)
 {
     // An animation's further frames go into the rows after this one, as
     // long as they hold nothing: an import never writes over a row's work.
     int rows = 1;
-    while (row + rows < kRowCount && RowHoldsNothing(row + rows))
+    while (row + rows < kRowCount && m_document->rowHoldsNothing(row + rows))
         ++rows;
     const PictureFrames read = ReadPictureFrames(path, rows);
     if (!read.ok) {
         m_prompts.showMessage(read.error, kApplicationTitle);
         return false;
     }
-    for (int i = 0; i < read.frames.size(); ++i)
-        TakePictureIntoRow(row + i, PictureToRow(read.frames.at(i)));
-    CurrentRow = row;
-    RowEdits[row]->setFocus();
+    QList<RowBitmap> dots;
+    for (const QImage &frame : read.frames)
+        dots.append(PictureToRow(frame));
+    m_document->importPictures(row, dots);
+    FocusRow(row, 0);
     return true;
 }
 
@@ -82,7 +64,7 @@ void TMainForm::OpenDroppedFile(const QString &path)
 {
     // As Open does with the file chosen in its dialog.
     BtnStopClick();
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) && SavedOrLetGo())
         OpenLedFile(path);
 }
 

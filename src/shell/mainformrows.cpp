@@ -37,6 +37,31 @@ QString TypedText(const QKeyEvent &key)
     return text;
 }
 
+// An action of an edit's standard menu. Newer Qt names the actions; older
+// Qt only shows the shortcut after a tab.
+bool IsStandardAction(const QAction &action, const char *name, QKeySequence::StandardKey key)
+{
+    if (action.objectName() == QLatin1String(name))
+        return true;
+    const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+    return !keys.isEmpty() && action.text().section(QLatin1Char('\t'), 1) == keys;
+}
+
+enum class HistoryKey { None, Undo, Redo };
+
+// Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo, whatever the platform's own
+// keys are besides.
+HistoryKey HistoryKeyOf(const QKeyEvent &key)
+{
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.matches(QKeySequence::Undo) || (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Z))
+        return HistoryKey::Undo;
+    if (key.matches(QKeySequence::Redo) || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_Z)
+        || (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Y))
+        return HistoryKey::Redo;
+    return HistoryKey::None;
+}
+
 } // namespace
 
 QString TMainForm::RowRoomText(int row) const
@@ -44,7 +69,7 @@ QString TMainForm::RowRoomText(int row) const
     const Message &shown = message();
     const QString text = RowEdits[row]->text();
     if (text.isEmpty() && !IsEmptyRow(shown.RowBitmaps[row]))
-        return tr("Row %1: picture").arg(row + 1);
+        return tr("Row %1: picture, %2 dots").arg(row + 1).arg(CountLitDots(shown.RowBitmaps[row]));
     if (shown.Mode == InputMode::Eng)
         return tr("Row %1: %2 of %3 characters").arg(row + 1).arg(text.size()).arg(kEngRowLimit);
     return tr("Row %1: %2 of %3 units").arg(row + 1).arg(CountWidth(ToRowText(text))).arg(kCnRowLimit);
@@ -75,6 +100,22 @@ void TMainForm::ShowLeftOut(int row, const QString &leftOut)
         return;
     USBStatusPanels[0]->setText(tr("Row %1 is full: \"%2\" was left out").arg(row + 1).arg(leftOut));
     USBStatusPanels[0]->setToolTip(QString());
+}
+
+void TMainForm::ShowMisdrawn(int row, const RowText &text)
+{
+    QString characters;
+    QString shownAs;
+    for (const MisdrawnCharacter &misdrawn : MisdrawnCharacters(text)) {
+        characters += FromRowText(misdrawn.bytes);
+        shownAs += QLatin1Char(misdrawn.shownAs);
+    }
+    if (characters.isEmpty())
+        return;
+    USBStatusPanels[0]->setText(
+        tr("Row %1: the fan cannot draw \"%2\" and shows \"%3\" instead").arg(row + 1).arg(characters, shownAs));
+    USBStatusPanels[0]->setToolTip(
+        tr("The fan takes the second byte of these characters for a letter of its own and draws that letter."));
 }
 
 QString TMainForm::LeftOutOf(QLineEdit *edit, const QString &inserted) const
@@ -126,59 +167,25 @@ bool TMainForm::RowEditInput(QLineEdit *edit, QEvent *event)
     return true;
 }
 
-int TMainForm::RowsHeld() const
-{
-    const Message &shown = message();
-    for (int r = kRowCount - 1; r >= 0; --r) {
-        if (!shown.Texts[r].isEmpty() || !IsEmptyRow(shown.RowBitmaps[r]))
-            return r + 1;
-    }
-    return 0;
-}
-
-bool TMainForm::CanMoveRow(int row, int step) const
-{
-    const int to = row + step;
-    return to >= 0 && to < std::max(RowsHeld(), row + 1) && to < kRowCount;
-}
-
-int TMainForm::FreeRowAfter() const
-{
-    const int held = RowsHeld();
-    return held < kRowCount ? held : -1;
-}
-
 void TMainForm::MoveRow(int row, int step)
 {
-    if (!CanMoveRow(row, step))
+    if (!m_document->canMoveRow(row, step))
         return;
-    const int to = row + step;
     const int caret = RowEdits[row]->cursorPosition();
-    m_document->swapRows(row, to);
-    ShowRow(row);
-    ShowRow(to);
-    OpenRowsHeld();
-    CurrentRow = to;
-    RowEdits[to]->setFocus();
-    RowEdits[to]->setCursorPosition(caret);
+    m_document->moveRow(row, step);
+    FocusRow(row + step, caret);
     ShowFreePanel();
 }
 
 void TMainForm::DuplicateRow(int row)
 {
-    const int to = FreeRowAfter();
-    if (to < 0)
-        return;
-    m_document->copyRow(row, to);
-    ShowRow(to);
-    OpenRowsHeld();
+    m_document->duplicateRow(row);
     ShowFreePanel();
 }
 
 void TMainForm::ClearRow(int row)
 {
     m_document->clearRow(row);
-    ShowRow(row);
     CurrentRow = row;
     ShowFreePanel();
 }
@@ -186,34 +193,45 @@ void TMainForm::ClearRow(int row)
 void TMainForm::ShowRow(int row)
 {
     const Message &shown = message();
+    const RowBitmap &dots = shown.RowBitmaps[row];
     const QString text = FromRowText(shown.Texts[row]);
+    QLineEdit *edit = RowEdits[row];
     {
-        const QSignalBlocker quiet(RowEdits[row]);
-        RowEdits[row]->setMaxLength(std::max(RowLimit(shown.Mode), static_cast<int>(text.size())));
-        RowEdits[row]->setText(text);
+        const QSignalBlocker quiet(edit);
+        edit->setMaxLength(std::max(RowLimit(shown.Mode), static_cast<int>(text.size())));
+        // Set only when it differs: setting a text moves the caret to its
+        // end, under the keys of a user typing in this very row.
+        if (edit->text() != text)
+            edit->setText(text);
     }
+    // A row of dots alone would look empty.
+    const bool picture = text.isEmpty() && !IsEmptyRow(dots);
+    edit->setPlaceholderText(picture ? tr("picture, %1 dots").arg(CountLitDots(dots)) : QString());
+    edit->setToolTip(picture ? tr("Row %1 holds a picture of %2 dots. Typing here replaces it; Ctrl+Z brings "
+                                  "it back.")
+                                   .arg(row + 1)
+                                   .arg(CountLitDots(dots))
+                             : QString());
     Row(row).setEffects(shown.Effects[row]);
-    Row(row).setEnabled(true);
-}
-
-void TMainForm::OpenRowsHeld()
-{
-    // Every row up to the last one holding something, and the one after it.
-    const int open = std::min(RowsHeld() + 1, kRowCount);
-    for (int r = 0; r < open; ++r)
-        Row(r).setEnabled(true);
+    Row(row).setEnabled(row < m_document->openRows());
 }
 
 void TMainForm::RowEditMenu(QLineEdit *edit, const QPoint &at)
 {
     const int row = Tag(edit) - 1;
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    // The menu's Paste reports what the row had no room for, as Ctrl+V does.
-    // Newer Qt names the action; older Qt only shows its shortcut after a tab.
-    const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")
-            || (!pasteKeys.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == pasteKeys)) {
+        // The edit's own undo knows only its text; the message's knows
+        // every step, the dots under a picture row's text among them.
+        if (IsStandardAction(*action, "edit-undo", QKeySequence::Undo)) {
+            menu->insertAction(action, UndoAction);
+            menu->removeAction(action);
+        } else if (IsStandardAction(*action, "edit-redo", QKeySequence::Redo)) {
+            menu->insertAction(action, RedoAction);
+            menu->removeAction(action);
+        } else if (IsStandardAction(*action, "edit-paste", QKeySequence::Paste)) {
+            // The menu's Paste reports what the row had no room for, as
+            // Ctrl+V does.
             action->setObjectName(QStringLiteral("edit-paste"));
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this, edit, row] {
@@ -227,14 +245,14 @@ void TMainForm::RowEditMenu(QLineEdit *edit, const QPoint &at)
     QAction *up = menu->addAction(tr("Move &Up"), this, [this, row] { MoveRow(row, -1); });
     up->setObjectName(QStringLiteral("MoveRowUp"));
     up->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Up));
-    up->setEnabled(CanMoveRow(row, -1));
+    up->setEnabled(m_document->canMoveRow(row, -1));
     QAction *down = menu->addAction(tr("Move &Down"), this, [this, row] { MoveRow(row, +1); });
     down->setObjectName(QStringLiteral("MoveRowDown"));
     down->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Down));
-    down->setEnabled(CanMoveRow(row, +1));
+    down->setEnabled(m_document->canMoveRow(row, +1));
     QAction *duplicate = menu->addAction(tr("D&uplicate"), this, [this, row] { DuplicateRow(row); });
     duplicate->setObjectName(QStringLiteral("DuplicateRow"));
-    duplicate->setEnabled(FreeRowAfter() >= 0);
+    duplicate->setEnabled(m_document->freeRowAfter() >= 0);
     QAction *clear = menu->addAction(tr("Clear &Row"), this, [this, row] { ClearRow(row); });
     clear->setObjectName(QStringLiteral("ClearRow"));
     menu->exec(at);
@@ -269,6 +287,16 @@ bool TMainForm::RowEditEvent(QLineEdit *edit, QEvent *event)
         if (modifiers == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             MoveRow(row, key->key() == Qt::Key_Up ? -1 : +1);
             return true;
+        }
+        switch (HistoryKeyOf(*key)) {
+        case HistoryKey::Undo:
+            UndoClick();
+            return true;
+        case HistoryKey::Redo:
+            RedoClick();
+            return true;
+        case HistoryKey::None:
+            break;
         }
         return RowEditInput(edit, event);
     }

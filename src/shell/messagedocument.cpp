@@ -1,126 +1,354 @@
 #include "shell/messagedocument.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Enough for a long session; a message is a few kilobytes, a step two.
+constexpr int kHistoryLimit = 1000;
+
+void CountRowsInUse(Message &message, int count)
+{
+    message.RowsInUse = std::clamp(count, message.RowsInUse, kRowCount);
+}
+
+int RowsHeld(const Message &message)
+{
+    for (int r = kRowCount - 1; r >= 0; --r) {
+        if (!message.Texts[r].isEmpty() || !IsEmptyRow(message.RowBitmaps[r]))
+            return r + 1;
+    }
+    return 0;
+}
+
+bool HoldsTextlessPicture(const Message &message, int row)
+{
+    return message.Texts[row].isEmpty() && !IsEmptyRow(message.RowBitmaps[row]);
+}
+
+} // namespace
+
+// One step: the whole state before and after it. A message is small, and
+// whole states make every step exact however it changed the rows.
+class MessageDocument::Step : public QUndoCommand
+{
+public:
+    Step(MessageDocument &document, const QString &label, State before, State after, int rowBefore, int rowAfter,
+         Merge merge, bool picture)
+        : QUndoCommand(label)
+        , m_document(document)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_merge(merge)
+        , undoRow(rowBefore)
+        , redoRow(rowAfter)
+        , takesPicture(picture)
+    {
+    }
+
+    void undo() override { m_document.Apply(m_before); }
+    void redo() override { m_document.Apply(m_after); }
+
+    int id() const override { return m_merge == Merge::Typing ? 1 : -1; }
+
+    // Keys typed one after another into the same row are one step; a run
+    // that ends where it began is none.
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const Step *>(other);
+        if (next->redoRow != redoRow)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+private:
+    MessageDocument &m_document;
+    State m_before;
+    State m_after;
+    Merge m_merge;
+
+public:
+    const int undoRow;
+    const int redoRow;
+    const bool takesPicture;
+};
 
 MessageDocument::MessageDocument(QObject *parent)
     : QObject(parent)
 {
+    m_history.setUndoLimit(kHistoryLimit);
+    connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
 void MessageDocument::setModified(bool modified)
 {
-    if (!modified)
-        m_unsavedPicture = false;
-    if (m_modified == modified)
-        return;
-    m_modified = modified;
-    emit modifiedChanged(modified);
+    if (modified)
+        m_history.resetClean();
+    else
+        m_history.setClean();
 }
 
-void MessageDocument::editRowText(int row, const RowText &text)
+bool MessageDocument::holdsUnsavedPicture() const
 {
-    m_message.Texts[row] = text;
-    countRowsInUse(row + 1);
-    setModified(true);
+    // The steps between the clean state and now, whichever way they were
+    // taken; with no clean state left, every step kept.
+    const int now = m_history.index();
+    const int clean = m_history.cleanIndex();
+    const int from = clean < 0 ? 0 : std::min(clean, now);
+    const int to = clean < 0 ? now : std::max(clean, now);
+    for (int i = from; i < to; ++i) {
+        if (static_cast<const Step *>(m_history.command(i))->takesPicture)
+            return true;
+    }
+    return false;
+}
+
+int MessageDocument::undo()
+{
+    if (!m_history.canUndo())
+        return -1;
+    const int row = static_cast<const Step *>(m_history.command(m_history.index() - 1))->undoRow;
+    m_history.undo();
+    return row;
+}
+
+int MessageDocument::redo()
+{
+    if (!m_history.canRedo())
+        return -1;
+    const int row = static_cast<const Step *>(m_history.command(m_history.index()))->redoRow;
+    m_history.redo();
+    return row;
+}
+
+void MessageDocument::forgetHistory()
+{
+    m_history.clear();
+}
+
+void MessageDocument::Apply(const State &state)
+{
+    m_state = state;
+    emit changed();
+}
+
+template <typename Change>
+void MessageDocument::Record(const QString &label, int row, Change &&change, Merge merge, bool takesPicture)
+{
+    State after = m_state;
+    const int redoRow = change(after);
+    if (after == m_state)
+        return;
+    m_history.push(new Step(*this, label, m_state, std::move(after), row, redoRow, merge, takesPicture));
+}
+
+int MessageDocument::rowsHeld() const
+{
+    return RowsHeld(message());
+}
+
+bool MessageDocument::rowHoldsNothing(int row) const
+{
+    return message().Texts[row].isEmpty() && IsEmptyRow(message().RowBitmaps[row]);
+}
+
+bool MessageDocument::canMoveRow(int row, int step) const
+{
+    const int to = row + step;
+    return to >= 0 && to < std::max(rowsHeld(), row + 1) && to < kRowCount;
+}
+
+int MessageDocument::freeRowAfter() const
+{
+    const int held = rowsHeld();
+    return held < kRowCount ? held : -1;
+}
+
+void MessageDocument::OpenRow(State &state, int row)
+{
+    state.openRows = std::clamp(row + 1, state.openRows, kRowCount);
+}
+
+void MessageDocument::editRowText(int row, const RowText &text, const std::optional<RowBitmap> &rendered,
+                                  TextInput input)
+{
+    const bool typed = input == TextInput::Typing;
+    const QString label = typed ? tr("Typing in Row %1") : tr("Insert in Row %1");
+    Record(
+        label.arg(row + 1), row,
+        [&](State &state) {
+            state.message.Texts[row] = text;
+            if (rendered)
+                state.message.RowBitmaps[row] = *rendered;
+            CountRowsInUse(state.message, row + 1);
+            OpenRow(state, row + 1);
+            return row;
+        },
+        typed ? Merge::Typing : Merge::Never);
 }
 
 void MessageDocument::editRowEffects(int row, const RowEffects &effects)
 {
-    m_message.Effects[row] = effects;
-    setModified(true);
+    Record(tr("Effects of Row %1").arg(row + 1), row, [&](State &state) {
+        state.message.Effects[row] = effects;
+        return row;
+    });
 }
 
-void MessageDocument::setRowDots(int row, const RowBitmap &dots)
+void MessageDocument::setRowDots(int row, const RowBitmap &dots, bool counts)
 {
-    m_message.RowBitmaps[row] = dots;
+    Record(tr("Drawing in Row %1").arg(row + 1), row, [&](State &state) {
+        state.message.RowBitmaps[row] = dots;
+        if (counts && !IsEmptyRow(dots)) {
+            CountRowsInUse(state.message, row + 1);
+            OpenRow(state, row + 1);
+        }
+        return row;
+    });
 }
 
-void MessageDocument::importRowPicture(int row, const RowBitmap &dots)
+void MessageDocument::importPictures(int row, const QList<RowBitmap> &frames)
 {
-    m_message.Texts[row].clear();
-    m_message.RowBitmaps[row] = dots;
-    countRowsInUse(row + 1);
-    m_unsavedPicture = true;
-    setModified(true);
+    if (frames.isEmpty())
+        return;
+    const int last = std::min<int>(row + static_cast<int>(frames.size()), kRowCount) - 1;
+    const QString label =
+        last == row ? tr("Picture in Row %1").arg(row + 1) : tr("Pictures in Rows %1 to %2").arg(row + 1).arg(last + 1);
+    Record(
+        label, row,
+        [&](State &state) {
+            for (int r = row; r <= last; ++r) {
+                const RowBitmap &dots = frames.at(r - row);
+                state.message.Texts[r].clear();
+                state.message.RowBitmaps[r] = dots;
+                CountRowsInUse(state.message, r + 1);
+                OpenRow(state, IsEmptyRow(dots) ? r : r + 1);
+            }
+            return row;
+        },
+        Merge::Never, true);
 }
 
-void MessageDocument::swapRows(int a, int b)
+void MessageDocument::moveRow(int row, int step)
 {
-    std::swap(m_message.Texts[a], m_message.Texts[b]);
-    std::swap(m_message.Effects[a], m_message.Effects[b]);
-    std::swap(m_message.RowBitmaps[a], m_message.RowBitmaps[b]);
-    countRowsInUse(std::max(a, b) + 1);
-    NoteTextlessPicture(a);
-    NoteTextlessPicture(b);
-    setModified(true);
+    if (!canMoveRow(row, step))
+        return;
+    const int to = row + step;
+    // A picture without text moved is as much a change to keep as one
+    // taken in.
+    const bool picture = HoldsTextlessPicture(message(), row) || HoldsTextlessPicture(message(), to);
+    const QString label = step < 0 ? tr("Move Row %1 Up") : tr("Move Row %1 Down");
+    Record(
+        label.arg(row + 1), row,
+        [&](State &state) {
+            Message &m = state.message;
+            std::swap(m.Texts[row], m.Texts[to]);
+            std::swap(m.Effects[row], m.Effects[to]);
+            std::swap(m.RowBitmaps[row], m.RowBitmaps[to]);
+            CountRowsInUse(m, std::max(row, to) + 1);
+            OpenRow(state, std::max(row, to));
+            OpenRow(state, RowsHeld(m));
+            return to;
+        },
+        Merge::Never, picture);
 }
 
-void MessageDocument::copyRow(int from, int to)
+void MessageDocument::duplicateRow(int row)
 {
-    m_message.Texts[to] = m_message.Texts[from];
-    m_message.Effects[to] = m_message.Effects[from];
-    m_message.RowBitmaps[to] = m_message.RowBitmaps[from];
-    countRowsInUse(to + 1);
-    NoteTextlessPicture(to);
-    setModified(true);
+    const int to = freeRowAfter();
+    if (to < 0)
+        return;
+    const bool picture = HoldsTextlessPicture(message(), row);
+    Record(
+        tr("Duplicate Row %1").arg(row + 1), row,
+        [&](State &state) {
+            Message &m = state.message;
+            m.Texts[to] = m.Texts[row];
+            m.Effects[to] = m.Effects[row];
+            m.RowBitmaps[to] = m.RowBitmaps[row];
+            CountRowsInUse(m, to + 1);
+            OpenRow(state, to);
+            OpenRow(state, RowsHeld(m));
+            return to;
+        },
+        Merge::Never, picture);
 }
 
 void MessageDocument::clearRow(int row)
 {
-    m_message.Texts[row].clear();
-    m_message.Effects[row] = {};
-    m_message.RowBitmaps[row].fill(0);
-    setModified(true);
-}
-
-void MessageDocument::NoteTextlessPicture(int row)
-{
-    // A picture without text moved or copied is as much a change to keep
-    // as one taken in.
-    if (m_message.Texts[row].isEmpty() && !IsEmptyRow(m_message.RowBitmaps[row]))
-        m_unsavedPicture = true;
+    Record(tr("Clear Row %1").arg(row + 1), row, [&](State &state) {
+        state.message.Texts[row].clear();
+        state.message.Effects[row] = {};
+        state.message.RowBitmaps[row].fill(0);
+        OpenRow(state, row);
+        return row;
+    });
 }
 
 void MessageDocument::countRowsInUse(int count)
 {
-    m_message.RowsInUse = std::clamp(count, m_message.RowsInUse, kRowCount);
+    CountRowsInUse(m_state.message, count);
 }
 
-void MessageDocument::resetRows(InputMode mode)
+void MessageDocument::ResetRows(State &state, InputMode mode)
 {
-    m_message.Mode = mode;
-    bool emptied = false;
+    Message &m = state.message;
+    m.Mode = mode;
     for (int r = 0; r < kRowCount; ++r) {
-        m_message.Effects[r] = {};
-        if (m_message.Texts[r].isEmpty())
+        m.Effects[r] = {};
+        if (m.Texts[r].isEmpty())
             continue;
-        m_message.Texts[r].clear();
+        m.Texts[r].clear();
         if (mode == InputMode::Eng)
-            m_message.RowBitmaps[r].fill(0);
-        countRowsInUse(r + 1);
-        emptied = true;
+            m.RowBitmaps[r].fill(0);
+        CountRowsInUse(m, r + 1);
     }
-    if (emptied)
-        setModified(true);
+    state.openRows = 1;
+}
+
+void MessageDocument::switchMode(InputMode mode)
+{
+    const QString label = mode == InputMode::Eng ? tr("Switch to Eng Mode") : tr("Switch to Cn Mode");
+    Record(label, 0, [&](State &state) {
+        ResetRows(state, mode);
+        return 0;
+    });
 }
 
 void MessageDocument::clear()
 {
-    resetRows(m_message.Mode);
-    m_message.RowsInUse = 0;
-    for (RowBitmap &row : m_message.RowBitmaps)
-        row.fill(0);
-    m_unsavedPicture = false; // no picture is left to lose
-    setModified(true);
+    // Cleared, the message is changed even when it held nothing: Clear is
+    // the user's word that the message starts anew.
+    Record(tr("Clear"), 0, [&](State &state) {
+        ResetRows(state, state.message.Mode);
+        state.message.RowsInUse = 0;
+        for (RowBitmap &row : state.message.RowBitmaps)
+            row.fill(0);
+        return 0;
+    });
+    if (!isModified())
+        setModified(true);
 }
 
-void MessageDocument::load(const Message &message, bool hasColumns)
+void MessageDocument::load(const Message &message, bool hasColumns, const QString &name)
 {
-    resetRows(message.Mode);
-    m_message.Texts = message.Texts;
-    m_message.Effects = message.Effects;
-    if (hasColumns) {
-        m_message.RowsInUse = message.RowsInUse;
-        m_message.RowBitmaps = message.RowBitmaps;
-    }
+    const QString label = name.isEmpty() ? tr("Open") : tr("Open %1").arg(QFileInfo(name).fileName());
+    Record(label, 0, [&](State &state) {
+        ResetRows(state, message.Mode);
+        Message &m = state.message;
+        m.Texts = message.Texts;
+        m.Effects = message.Effects;
+        if (hasColumns) {
+            m.RowsInUse = message.RowsInUse;
+            m.RowBitmaps = message.RowBitmaps;
+        }
+        // Every row the file uses, and the one after them, take input.
+        state.openRows = std::clamp(message.RowsInUse + 1, 1, kRowCount);
+        return 0;
+    });
 }

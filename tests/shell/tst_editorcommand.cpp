@@ -97,6 +97,16 @@ private slots:
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(2));
         QCOMPARE(w.message().RowsInUse, 1);
+        // The Ok is one step of the message's history, and closing still
+        // passes over a picture drawn in a row without text.
+        QCOMPARE(w.document().history().undoText(), QStringLiteral("Drawing in Row 1"));
+        QVERIFY(w.modified());
+        w.form.close();
+        QVERIFY(w.prompts.shown.isEmpty());
+        w.form.UndoClick();
+        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(!w.rowEnabled(1));
+        QCOMPARE(w.message().RowsInUse, 0);
         QVERIFY(!w.modified());
     }
 
@@ -111,7 +121,8 @@ private slots:
         QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
         QVERIFY(!w.rowEnabled(1));
         QCOMPARE(w.message().RowsInUse, 0);
-        QVERIFY(!w.modified());
+        w.form.UndoClick();
+        QCOMPARE(w.message().RowBitmaps[0][119 - 60], 0x40);
     }
 
     void okOnTheLastRowCountsEightRows()

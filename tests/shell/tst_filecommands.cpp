@@ -171,7 +171,10 @@ private slots:
         const Snapshot before(w);
         w.form.BtnSaveClick();
         w.form.BtnOpenClick();
-        QCOMPARE(w.prompts.shown.size(), 2);
+        // Open asks about the unsaved text before its dialog.
+        QCOMPARE(w.prompts.shown.size(), 3);
+        QCOMPARE(w.prompts.shown.at(1).kind, ScriptedPrompts::Kind::YesNo);
+        QCOMPARE(w.prompts.shown.at(2).kind, ScriptedPrompts::Kind::OpenFile);
         QVERIFY(Snapshot(w) == before);
     }
 

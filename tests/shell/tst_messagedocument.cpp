@@ -40,19 +40,35 @@ private slots:
         QVERIFY(!document.isModified());
     }
 
-    // Dots and the count of rows in use change without the mark: a picture
-    // alone is not what the save question asks about, and a click on a row
-    // is no edit.
-    void dotsAndCountsLeaveTheMarkAlone()
+    // The count of rows in use follows a click on a row without the mark:
+    // a click is no edit, and no step to undo.
+    void countsLeaveTheMarkAlone()
     {
         MessageDocument document;
-        document.setRowDots(4, Lit(0x11));
         document.countRowsInUse(6);
         document.countRowsInUse(2); // never lowers
         document.countRowsInUse(40); // never past the last row
         QVERIFY(!document.isModified());
+        QVERIFY(!document.history().canUndo());
         QCOMPARE(document.message().RowsInUse, kRowCount);
+    }
+
+    // Dots drawn are a step like any other, so they mark the message
+    // changed; the save question still passes over a picture drawn in a row
+    // without text (the window's tests show that).
+    void dotsAreAStep()
+    {
+        MessageDocument document;
+        document.setRowDots(4, Lit(0x11));
+        QVERIFY(document.isModified());
         QCOMPARE(document.message().RowBitmaps[4], Lit(0x11));
+        QVERIFY(!document.holdsUnsavedPicture());
+        QCOMPARE(document.message().RowsInUse, 0);
+        QCOMPARE(document.openRows(), 1);
+        // Stored with the editor's Ok, the row counts and the next one opens.
+        document.setRowDots(4, Lit(0x12), true);
+        QCOMPARE(document.message().RowsInUse, 5);
+        QCOMPARE(document.openRows(), 6);
     }
 
     // A new mode empties every text; a row that held text loses its dots
@@ -75,7 +91,7 @@ private slots:
         document.setRowDots(5, Lit(0x33)); // a picture without text
         document.setModified(false);
 
-        document.resetRows(mode);
+        document.switchMode(mode);
         const Message &m = document.message();
         QCOMPARE(m.Mode, mode);
         QVERIFY(m.Texts[0].isEmpty());
@@ -87,7 +103,7 @@ private slots:
 
         // Nothing held text: nothing changed.
         document.setModified(false);
-        document.resetRows(mode);
+        document.switchMode(mode);
         QVERIFY(!document.isModified());
     }
 

@@ -207,11 +207,16 @@ private slots:
         QVERIFY(WriteAll(path, FormatLedFile(saved)));
         w.edit(0)->setText(QStringLiteral("UNSAVED"));
         QVERIFY(w.Drop(widget, path));
+        // The unsaved text is asked about first, as closing would; on No the
+        // file replaces it, and one undo brings it back.
+        QCOMPARE(w.prompts.count(ScriptedPrompts::Kind::YesNo, QStringLiteral("You want to save the data?")), 1);
+        QCOMPARE(w.prompts.shown.size(), 1);
         QCOMPARE(w.message().Texts[0], RowText("FROM A FILE"));
         QCOMPARE(w.edit(1)->text(), QStringLiteral("SECOND"));
         QVERIFY(!w.modified());
-        // Open asks nothing before it replaces the message; nor does a drop.
-        QVERIFY(w.prompts.shown.isEmpty());
+        w.form.UndoClick();
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("UNSAVED"));
+        QVERIFY(w.modified());
     }
 
     // A picture taken in through the editor is a picture row: no text, its

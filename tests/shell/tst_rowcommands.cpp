@@ -141,7 +141,7 @@ private slots:
         dots[3] = 0x11;
         w.document().setRowDots(1, dots);
         QTest::mouseClick(w.edit(1), Qt::LeftButton);
-        QCOMPARE(Panel(w), QStringLiteral("Row 2: picture"));
+        QCOMPARE(Panel(w), QStringLiteral("Row 2: picture, 2 dots"));
 
         Button(w.form, "BtnStart")->setFocus();
         QCOMPARE(Panel(w), advice);

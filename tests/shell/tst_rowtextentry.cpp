@@ -130,7 +130,7 @@ private slots:
 
     // Texts the program puts into the rows (a file's) are no edits: the
     // row-text handler hears nothing of them, so nothing renders, no row
-    // becomes current and nothing counts as changed.
+    // becomes current, and the file is one step, no typing.
     void programsOwnRowTextsAreNoEdits()
     {
         QTemporaryDir dir;
@@ -140,7 +140,8 @@ private slots:
         QVERIFY(w.form.ReadLedFile(path));
         QCOMPARE(w.edit(2)->text(), QStringLiteral("ABC"));
         QCOMPARE(w.form.currentRow(), 0);
-        QVERIFY(!w.modified());
+        QCOMPARE(w.document().history().count(), 1);
+        QCOMPARE(w.document().history().undoText(), QStringLiteral("Open third.led"));
         QVERIFY(IsEmptyRow(w.message().RowBitmaps[2]));
         QVERIFY(w.prompts.messages().isEmpty());
     }
