@@ -38,13 +38,17 @@ QString TypedText(const QKeyEvent &key)
 }
 
 // An action of an edit's standard menu. Newer Qt names the actions; older
-// Qt only shows the shortcut after a tab.
-bool IsStandardAction(const QAction &action, const char *name, QKeySequence::StandardKey key)
+// Qt names only some, and shows the shortcut after a tab only where the
+// platform shows shortcuts in menus; the caption is the edit's own.
+bool IsStandardAction(const QAction &action, const char *name, QKeySequence::StandardKey key,
+                      const char *caption)
 {
     if (action.objectName() == QLatin1String(name))
         return true;
     const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
-    return !keys.isEmpty() && action.text().section(QLatin1Char('\t'), 1) == keys;
+    if (!keys.isEmpty() && action.text().section(QLatin1Char('\t'), 1) == keys)
+        return true;
+    return action.text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", caption);
 }
 
 enum class HistoryKey { None, Undo, Redo };
@@ -197,10 +201,12 @@ void TMainForm::ShowRow(int row)
     const QString text = FromRowText(shown.Texts[row]);
     QLineEdit *edit = RowEdits[row];
     {
+        // Both move the caret to the end, under the keys of a user typing in
+        // this very row: only what differs is set.
         const QSignalBlocker quiet(edit);
-        edit->setMaxLength(std::max(RowLimit(shown.Mode), static_cast<int>(text.size())));
-        // Set only when it differs: setting a text moves the caret to its
-        // end, under the keys of a user typing in this very row.
+        const int length = std::max(RowLimit(shown.Mode), static_cast<int>(text.size()));
+        if (edit->maxLength() != length)
+            edit->setMaxLength(length);
         if (edit->text() != text)
             edit->setText(text);
     }
@@ -223,13 +229,13 @@ void TMainForm::RowEditMenu(QLineEdit *edit, const QPoint &at)
     for (QAction *action : menu->actions()) {
         // The edit's own undo knows only its text; the message's knows
         // every step, the dots under a picture row's text among them.
-        if (IsStandardAction(*action, "edit-undo", QKeySequence::Undo)) {
+        if (IsStandardAction(*action, "edit-undo", QKeySequence::Undo, "&Undo")) {
             menu->insertAction(action, UndoAction);
             menu->removeAction(action);
-        } else if (IsStandardAction(*action, "edit-redo", QKeySequence::Redo)) {
+        } else if (IsStandardAction(*action, "edit-redo", QKeySequence::Redo, "&Redo")) {
             menu->insertAction(action, RedoAction);
             menu->removeAction(action);
-        } else if (IsStandardAction(*action, "edit-paste", QKeySequence::Paste)) {
+        } else if (IsStandardAction(*action, "edit-paste", QKeySequence::Paste, "&Paste")) {
             // The menu's Paste reports what the row had no room for, as
             // Ctrl+V does.
             action->setObjectName(QStringLiteral("edit-paste"));

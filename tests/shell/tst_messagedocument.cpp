@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 RowBitmap Lit(quint8 value)
@@ -12,6 +14,67 @@ RowBitmap Lit(quint8 value)
     row.fill(value);
     return row;
 }
+
+// A message with something of every kind: text rows with dots and effects,
+// a picture without text between them, and a row closed for input beyond
+// them.
+void Fill(MessageDocument &document)
+{
+    document.editRowText(0, "HI", Lit(0x01));
+    document.editRowEffects(0, RowEffects::FromItems(2, 3, 1));
+    document.importPictures(1, {Lit(0x22)});
+    document.editRowText(2, "AB", Lit(0x03));
+    document.editRowEffects(2, RowEffects::FromItems(5, 0, 2));
+    document.setModified(false);
+    document.forgetHistory();
+}
+
+struct Change
+{
+    const char *name;
+    std::function<void(MessageDocument &)> make;
+    const char *step; // what the history calls it
+};
+
+const Change kChanges[] = {
+    {"typing", [](MessageDocument &d) { d.editRowText(0, "HIX", Lit(0x05)); }, "Typing in Row 1"},
+    {"typing over a picture", [](MessageDocument &d) { d.editRowText(1, "Q", Lit(0x06)); }, "Typing in Row 2"},
+    {"a palette insert",
+     [](MessageDocument &d) { d.editRowText(2, "A\x12" "B", Lit(0x07), MessageDocument::TextInput::Palette); },
+     "Insert in Row 3"},
+    {"an effect", [](MessageDocument &d) { d.editRowEffects(1, RowEffects::FromItems(4, 4, 2)); },
+     "Effects of Row 2"},
+    {"the editor's Ok", [](MessageDocument &d) { d.setRowDots(3, Lit(0x08), true); }, "Drawing in Row 4"},
+    {"the editor's Ok over text", [](MessageDocument &d) { d.setRowDots(0, Lit(0x09), true); },
+     "Drawing in Row 1"},
+    {"a picture imported", [](MessageDocument &d) { d.importPictures(0, {Lit(0x0A)}); }, "Picture in Row 1"},
+    {"an animation dropped", [](MessageDocument &d) { d.importPictures(3, {Lit(0x0B), Lit(0x0C), Lit(0)}); },
+     "Pictures in Rows 4 to 6"},
+    {"move up", [](MessageDocument &d) { d.moveRow(2, -1); }, "Move Row 3 Up"},
+    {"move down", [](MessageDocument &d) { d.moveRow(1, +1); }, "Move Row 2 Down"},
+    {"duplicate", [](MessageDocument &d) { d.duplicateRow(1); }, "Duplicate Row 2"},
+    {"clear a row", [](MessageDocument &d) { d.clearRow(1); }, "Clear Row 2"},
+    {"clear", [](MessageDocument &d) { d.clear(); }, "Clear"},
+    {"a mode switch", [](MessageDocument &d) { d.switchMode(InputMode::Cn); }, "Switch to Cn Mode"},
+    {"open",
+     [](MessageDocument &d) {
+         Message file;
+         file.Mode = InputMode::Cn;
+         file.Texts[0] = "\xd6\xd0";
+         file.RowBitmaps[5] = Lit(0x0D);
+         file.RowsInUse = 1;
+         d.load(file, true, QStringLiteral("/tmp/other.led"));
+     },
+     "Open other.led"},
+    {"open a header alone",
+     [](MessageDocument &d) {
+         Message file;
+         file.Texts[0] = "NEW";
+         file.RowsInUse = 1;
+         d.load(file, false);
+     },
+     "Open"},
+};
 
 } // namespace
 
@@ -126,6 +189,102 @@ private slots:
         QTest::newRow("a whole file") << true;
         QTest::newRow("a header alone") << false;
     }
+    // Every kind of change is one step: undone, the whole message and the
+    // rows open are as before it, and the mark clean again; redone, as
+    // after it.
+    void undoAndRedo_data()
+    {
+        QTest::addColumn<int>("change");
+        for (int i = 0; i < int(std::size(kChanges)); ++i)
+            QTest::newRow(kChanges[i].name) << i;
+    }
+    void undoAndRedo()
+    {
+        QFETCH(int, change);
+        MessageDocument document;
+        Fill(document);
+        const Message before = document.message();
+        const int openBefore = document.openRows();
+        QSignalSpy shown(&document, &MessageDocument::changed);
+
+        kChanges[change].make(document);
+        const Message after = document.message();
+        const int openAfter = document.openRows();
+        QVERIFY(after != before);
+        QVERIFY(document.isModified());
+        QCOMPARE(document.history().count(), 1);
+        QCOMPARE(document.history().undoText(), QString::fromUtf8(kChanges[change].step));
+
+        QVERIFY(document.undo() >= 0);
+        QCOMPARE(document.message(), before);
+        QCOMPARE(document.openRows(), openBefore);
+        QVERIFY(!document.isModified());
+        QVERIFY(document.redo() >= 0);
+        QCOMPARE(document.message(), after);
+        QCOMPARE(document.openRows(), openAfter);
+        QVERIFY(document.isModified());
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(document.redo(), -1);
+    }
+
+    // Keys typed one after another into one row are one step; another row,
+    // the palette or a save starts a new one, and a run that ends where it
+    // began leaves no step.
+    void typingMerges()
+    {
+        MessageDocument document;
+        for (const RowText &text : {RowText("H"), RowText("HE"), RowText("HEL")})
+            document.editRowText(1, text);
+        QCOMPARE(document.history().count(), 1);
+        document.editRowText(2, "X");
+        document.editRowText(1, "HELP");
+        document.editRowText(1, "HELP\x12", std::nullopt, MessageDocument::TextInput::Palette);
+        document.editRowText(1, "HELP\x12!");
+        QCOMPARE(document.history().count(), 5);
+        document.setModified(false);
+        document.editRowText(1, "HELP\x12!!");
+        QCOMPARE(document.history().count(), 6);
+        QVERIFY(document.isModified());
+        // Typed back to the saved text: no step, and nothing to save.
+        document.editRowText(1, "HELP\x12!");
+        QCOMPARE(document.history().count(), 5);
+        QVERIFY(!document.isModified());
+
+        QCOMPARE(document.undo(), 1);
+        QCOMPARE(document.message().Texts[1], RowText("HELP\x12"));
+        QVERIFY(document.isModified());
+        for (int i = 0; i < 3; ++i)
+            document.undo();
+        QVERIFY(document.message().Texts[2].isEmpty());
+        QCOMPARE(document.message().Texts[1], RowText("HEL"));
+        QCOMPARE(document.undo(), 1);
+        QVERIFY(document.message().Texts[1].isEmpty());
+        QCOMPARE(document.undo(), -1);
+    }
+
+    // The save question's picture rule follows the history: a picture
+    // taken in is asked about until saved, or until undone.
+    void unsavedPictureFollowsTheHistory()
+    {
+        MessageDocument document;
+        document.editRowText(0, "HI");
+        document.setModified(false);
+        document.importPictures(1, {Lit(0x11)});
+        QVERIFY(document.holdsUnsavedPicture());
+        document.undo();
+        QVERIFY(!document.holdsUnsavedPicture());
+        document.redo();
+        document.setModified(false);
+        QVERIFY(!document.holdsUnsavedPicture());
+        document.undo(); // the saved file holds the picture the window lost
+        QVERIFY(document.holdsUnsavedPicture());
+        document.redo();
+        document.setRowDots(1, Lit(0x12)); // drawn, not taken in
+        QVERIFY(!document.holdsUnsavedPicture());
+        document.moveRow(1, -1);
+        QVERIFY(document.holdsUnsavedPicture());
+    }
+
     void load()
     {
         QFETCH(bool, hasColumns);
