@@ -28,9 +28,15 @@
 
 namespace {
 
-// Where the caret goes in a row's text after a step changed it: behind
-// the last character that changed, as text editors leave it.
-int CaretAfterChange(const QString &before, const QString &after)
+// The part of after that replaced a part of before: what lies between
+// the two texts' common beginning and common end.
+struct Changed
+{
+    qsizetype from;
+    qsizetype to;
+};
+
+Changed ChangedPart(const QString &before, const QString &after)
 {
     const qsizetype same = std::min(before.size(), after.size());
     qsizetype prefix = 0;
@@ -39,7 +45,14 @@ int CaretAfterChange(const QString &before, const QString &after)
     qsizetype suffix = 0;
     while (suffix < same - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
         ++suffix;
-    return static_cast<int>(after.size() - suffix);
+    return {prefix, after.size() - suffix};
+}
+
+// Where the caret goes in a row's text after a step changed it: behind
+// the last character that changed, as text editors leave it.
+int CaretAfterChange(const QString &before, const QString &after)
+{
+    return static_cast<int>(ChangedPart(before, after).to);
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -266,11 +279,14 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     std::optional<RowBitmap> rendered;
     if (mode == InputMode::Eng)
         rendered = RasteriseText(kept, m_glyphs);
+    const QString before = FromRowText(message().Texts[r]);
     m_document->editRowText(r, kept, rendered, m_textInput);
+    const Changed entered = ChangedPart(before, edit->text());
+    const RowText enteredText = ToRowText(edit->text().mid(entered.from, entered.to - entered.from));
     if (!leftOut.isEmpty())
         ShowLeftOut(r, leftOut);
-    else if (mode == InputMode::Cn && !MisdrawnCharacters(kept).isEmpty())
-        ShowMisdrawn(r, kept);
+    else if (mode == InputMode::Cn && !MisdrawnCharacters(enteredText).isEmpty())
+        ShowMisdrawn(r, enteredText);
     else
         ShowFreePanel();
 }

@@ -239,11 +239,12 @@ private slots:
             bus->plug(first, false);
             return platform;
         };
-        QTimer::singleShot(50, [&] { bus->plug(second); });
-        QTimer::singleShot(100, [&] { bus->plug(mouse); });
-        QTimer::singleShot(150, [&] { bus->unplug(first); });
-        QTimer::singleShot(200, [&] { bus->unplug(mouse); });
-        QTimer::singleShot(300, [] { std::raise(SIGINT); });
+        QObject scope;
+        QTimer::singleShot(50, &scope, [&] { bus->plug(second); });
+        QTimer::singleShot(100, &scope, [&] { bus->plug(mouse); });
+        QTimer::singleShot(150, &scope, [&] { bus->unplug(first); });
+        QTimer::singleShot(200, &scope, [&] { bus->unplug(mouse); });
+        QTimer::singleShot(300, &scope, [] { std::raise(SIGINT); });
         const int status = RunCli({"vortigram-cli", "watch"}, context);
         QCOMPARE(status, 130);
         QCOMPARE(QString::fromUtf8(streams.out.data()),
@@ -257,7 +258,8 @@ private slots:
         CliContext context = Context(streams, &bus);
         const QString file = m_dir.filePath(QStringLiteral("one.led"));
         QVERIFY(WriteAll(file, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
-        QTimer::singleShot(200, [] { std::raise(SIGINT); });
+        QObject scope;
+        QTimer::singleShot(200, &scope, [] { std::raise(SIGINT); });
         const int status =
             RunCli({"vortigram-cli", "send", "--simulate-fault", "silent", "--timeout", "60", file}, context);
         QCOMPARE(status, 130);

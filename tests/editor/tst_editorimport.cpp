@@ -41,9 +41,9 @@ QImage Logo()
 
 // Runs act on the import dialog once it is shown, then leaves it with
 // OK (accept) or Cancel.
-void WithImportDialog(const std::function<void(PictureImportDialog &)> &act, bool accept, bool *seen)
+void WithImportDialog(QObject &scope, const std::function<void(PictureImportDialog &)> &act, bool accept, bool *seen)
 {
-    QTimer::singleShot(0, [=] {
+    QTimer::singleShot(0, &scope, [=] {
         auto *dialog = qobject_cast<PictureImportDialog *>(QApplication::activeModalWidget());
         *seen = dialog != nullptr;
         if (!dialog)
@@ -151,7 +151,7 @@ private slots:
         w.prompts.fileNames << w.logoPath;
         bool seen = false;
         const TEditForm::Result result = w.Edit([&] {
-            WithImportDialog([](PictureImportDialog &d) { Child<QRadioButton>(d, "DiscButton")->click(); }, true,
+            WithImportDialog(w.editor, [](PictureImportDialog &d) { Child<QRadioButton>(d, "DiscButton")->click(); }, true,
                              &seen);
             QTest::mouseClick(w.editor.ImportBtn, Qt::LeftButton);
             QVERIFY(w.editor.imported());
@@ -170,7 +170,7 @@ private slots:
         // The next import offers the choices made last.
         w.prompts.fileNames << w.logoPath;
         bool disced = false;
-        WithImportDialog([&](PictureImportDialog &d) { disced = d.options().map == PictureMap::Disc; }, false,
+        WithImportDialog(w.editor, [&](PictureImportDialog &d) { disced = d.options().map == PictureMap::Disc; }, false,
                          &seen);
         w.editor.ImportBtn->click();
         QVERIFY(disced);
@@ -197,7 +197,7 @@ private slots:
         if (!file.isEmpty())
             w.prompts.fileNames << w.dir.filePath(file);
         bool seen = false;
-        WithImportDialog([](PictureImportDialog &) {}, false, &seen);
+        WithImportDialog(w.editor, [](PictureImportDialog &) {}, false, &seen);
         w.editor.ImportBtn->click();
         QCOMPARE(seen, dialogShown);
         if (!dialogShown)

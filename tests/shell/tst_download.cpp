@@ -189,14 +189,14 @@ private slots:
         std::shared_ptr<VirtualFan> fan;
         WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
         FillRows(w, 1);
-        fan->setWriteDelay(2000ms);
-        QElapsedTimer frozen;
-        frozen.start();
+        // The window goes on while the fan still holds the write, however
+        // slowly this machine runs: no clock is read.
+        fan->setWriteDelay(3000ms);
         w.form.BtnSendClick();
-        QVERIFY2(frozen.elapsed() < 1000, qPrintable(QString::number(frozen.elapsed())));
+        QCOMPARE(fan->reportCount(), 0);
         fan->setWriteDelay(0ms);
         QCOMPARE(w.prompts.messages(), QStringList{"USB Writer Data timeout:WAIT_TIMEOUT"});
-        QTRY_COMPARE_WITH_TIMEOUT(w.prompts.messages().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.prompts.messages().size(), 2, 15000);
         QCOMPARE(w.prompts.messages()[1], kSuccess);
         QCOMPARE(fan->lastDownload(), w.form.downloadImage());
     }

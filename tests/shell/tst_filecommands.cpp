@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -308,6 +310,105 @@ private slots:
         QVERIFY(w.prompts.messages().isEmpty());
     }
 
+    // Open and a dropped file ask about unsaved text, as closing does. Yes
+    // saves first, and a save that does not happen stops the Open; No opens
+    // (and Ctrl+Z still brings the text back).
+    void openAsksAboutUnsavedText_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");   // the question, then a replace question
+        QTest::addColumn<QStringList>("fileNames"); // the save dialog's, then the open dialog's
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no") << QList<bool>{false} << QStringList{QStringLiteral("other.led")} << true << false;
+        QTest::newRow("yes, saved") << QList<bool>{true}
+                                    << QStringList{QStringLiteral("kept.led"), QStringLiteral("other.led")} << true
+                                    << true;
+        QTest::newRow("yes, save dialog cancelled") << QList<bool>{true} << QStringList{QString()} << false << false;
+        QTest::newRow("yes, not replaced") << QList<bool>{true, false}
+                                           << QStringList{QStringLiteral("other.led")} << false << false;
+    }
+    void openAsksAboutUnsavedText()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, fileNames);
+        QFETCH(bool, opens);
+        QFETCH(bool, saved);
+        const QString other = LedFixture(QStringLiteral("other.led"), MessageOf(InputMode::Eng, {{"OTHER", {}}}));
+        QFile::remove(Path(QStringLiteral("kept.led")));
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("MINE"));
+        w.prompts.answers = answers;
+        for (const QString &name : fileNames)
+            w.prompts.fileNames << (name.isEmpty() ? name : Path(name));
+        const Snapshot before(w);
+        w.form.BtnOpenClick();
+
+        QCOMPARE(Questions(w.prompts, kAskToSave), 1);
+        QCOMPARE(w.prompts.shown.first().caption, QStringLiteral("Warring"));
+        QCOMPARE(QFile::exists(Path(QStringLiteral("kept.led"))), saved);
+        if (!opens) {
+            QVERIFY(Snapshot(w) == before);
+            QVERIFY(std::none_of(w.prompts.shown.begin(), w.prompts.shown.end(),
+                                 [](const auto &prompt) { return prompt.kind == ScriptedPrompts::Kind::OpenFile; }));
+            return;
+        }
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("OTHER"));
+        QVERIFY(!w.modified());
+        w.form.UndoClick();
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("MINE"));
+        QVERIFY(w.modified()); // it is no longer what the file opened last holds
+    }
+
+    // After Open the current row is the first: a row the file leaves
+    // closed never takes the palette's characters.
+    void openMakesTheFirstRowCurrent()
+    {
+        const QString path = LedFixture(QStringLiteral("one.led"), MessageOf(InputMode::Eng, {{"ONE", {}}}));
+        WindowFixture w;
+        for (int r = 0; r < 5; ++r)
+            w.edit(r)->setText(QStringLiteral("R"));
+        QTest::mouseClick(w.edit(5), Qt::LeftButton);
+        QCOMPARE(w.form.currentRow(), 5);
+        w.document().setModified(false);
+        w.prompts.fileNames << path;
+        w.form.BtnOpenClick();
+        QVERIFY(!w.rowEnabled(5));
+        QCOMPARE(w.form.currentRow(), 0);
+        EngButton(w.form, 11 + ('Z' - ' '))->click();
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("ZONE"));
+        QVERIFY(w.message().Texts[5].isEmpty());
+    }
+
+    // A FIFO or a device picked in the save dialog is written into, never
+    // replaced by a file; one that nobody reads is refused at once.
+    void saveIntoAFifo()
+    {
+        const QString fifo = Path(QStringLiteral("fifo.led"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("PIPED"));
+        w.prompts.answers << true; // replace it
+        w.prompts.fileNames << fifo;
+        w.form.BtnSaveClick();
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY(w.prompts.messages().first().contains(QLatin1String("nothing is reading from it")));
+        QVERIFY(w.modified());
+
+        QFile reader(fifo);
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QVERIFY(reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        w.prompts.answers << true;
+        w.prompts.fileNames << fifo;
+        w.form.BtnSaveClick();
+        QCOMPARE(w.prompts.messages().size(), 1);
+        QVERIFY(!w.modified());
+        QVERIFY(reader.readAll().startsWith("Row:01Eng:1\r\n05PIPED000\r\n"));
+        struct stat info{};
+        QVERIFY(::stat(QFile::encodeName(fifo).constData(), &info) == 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
     // The file's dots are kept even where its texts would render otherwise.
     void openedEngTextsAreNotRendered()
     {
@@ -538,11 +639,24 @@ private slots:
         WindowFixture w;
         QTest::keyClicks(w.edit(0), QStringLiteral("unsaved"));
         w.form.BtnStartClick();
+        QSignalSpy ended(&w.form, &TMainForm::sessionEnded);
         w.form.EndSession();
+        QCOMPARE(ended.size(), 1);
         QVERIFY(!DisplayTimer(w.form)->isActive());
         w.form.close();
         QVERIFY(w.prompts.shown.isEmpty());
         QVERIFY(!w.form.isVisible());
+
+        // The window only announces the end; ending the loops is main()'s.
+        // An event loop after it still runs until it is told to stop.
+        QEventLoop after;
+        bool ran = false;
+        QTimer::singleShot(10, &after, [&] {
+            ran = true;
+            after.quit();
+        });
+        after.exec();
+        QVERIFY(ran);
     }
 
     void closingRightAfterASaveOrAnOpenAsksNothing()

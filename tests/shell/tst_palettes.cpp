@@ -47,6 +47,45 @@ private slots:
         QVERIFY(!Control<QFrame>(w.form, "EngPanel")->isVisible());
     }
 
+    // From the keyboard a button goes the way a click goes, and keeps the
+    // focus so the next key goes on in the palette: Space and Enter insert,
+    // a full row takes nothing and says so without a box, and the arrows
+    // walk the grid.
+    void paletteFromTheKeyboard()
+    {
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("AB"));
+        QPushButton *x = EngKey(w, 'x');
+        x->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(x, Qt::Key_Space);
+        QTest::keyClick(x, Qt::Key_Return);
+        QTest::keyClick(x, Qt::Key_Enter);
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("ABxxx"));
+        QVERIFY(x->hasFocus());
+
+        w.edit(0)->setText(QString(20, QLatin1Char('F')));
+        x->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(x, Qt::Key_Space);
+        QCOMPARE(w.edit(0)->text(), QString(20, QLatin1Char('F')));
+        QCOMPARE(StatusPanel(w.form, 0)->text(), QStringLiteral("Row 1 is full: \"x\" was left out"));
+        QVERIFY(w.prompts.shown.isEmpty());
+
+        const int at = 'x' - ' ' + 11;
+        QTest::keyClick(x, Qt::Key_Right);
+        QVERIFY(EngButton(w.form, at + 1)->hasFocus());
+        QTest::keyClick(EngButton(w.form, at + 1), Qt::Key_Up);
+        QVERIFY(EngButton(w.form, at + 1 - kPaletteColumns)->hasFocus());
+        QTest::keyClick(EngButton(w.form, at + 1 - kPaletteColumns), Qt::Key_Left);
+        QVERIFY(EngButton(w.form, at - kPaletteColumns)->hasFocus());
+        QTest::keyClick(EngButton(w.form, at - kPaletteColumns), Qt::Key_Down);
+        QVERIFY(x->hasFocus());
+        // The first button has nothing before it or above it.
+        EngButton(w.form, 1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(EngButton(w.form, 1), Qt::Key_Left);
+        QTest::keyClick(EngButton(w.form, 1), Qt::Key_Up);
+        QVERIFY(EngButton(w.form, 1)->hasFocus());
+    }
+
     void insertsAtTheCaret_data()
     {
         QTest::addColumn<int>("caret");

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,7 +40,7 @@ void Compose(QLineEdit *edit, const QString &text)
 void WithRowMenu(WindowFixture &w, int row, const std::function<void(QMenu &)> &inside)
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &w.form, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         shown = menu != nullptr;
         if (!menu)
@@ -300,6 +301,55 @@ private slots:
             duplicateWhenFull = MenuAction(menu, QStringLiteral("DuplicateRow"))->isEnabled();
         });
         QVERIFY(!duplicateWhenFull);
+    }
+
+    // In Cn mode a character whose second byte is 0x40..0x7E shows on the
+    // fan as that ASCII character: the notice names it as it enters, as it
+    // names what a full row left out.
+    void misdrawnCharactersAreNamed()
+    {
+        WindowFixture w;
+        w.form.SetCnMode();
+        QTest::mouseClick(w.edit(0), Qt::LeftButton);
+        Compose(w.edit(0), QStringLiteral("中說"));
+        QCOMPARE(w.message().Texts[0], RowText("\xd6\xd0\xd5\x66"));
+        QCOMPARE(Panel(w), QStringLiteral("Row 1: the fan cannot draw \"說\" and shows \"f\" instead"));
+        Compose(w.edit(0), QStringLiteral("文"));
+        QCOMPARE(Panel(w), QStringLiteral("Row 1: 6 of 30 units"));
+    }
+
+    // A greyed row takes no input of any kind: a right click opens no menu
+    // (whose closing would eat the next click), a file or a text dropped
+    // on it goes nowhere, and a click gives it no focus.
+    void aGreyedRowTakesNothing()
+    {
+        WindowFixture w;
+        QLineEdit *closed = w.edit(2);
+        QVERIFY(!closed->isEnabled());
+        bool menuShown = false;
+        QTimer::singleShot(0, &w.form, [&] {
+            menuShown = QApplication::activePopupWidget() != nullptr;
+            if (menuShown)
+                QApplication::activePopupWidget()->close();
+        });
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), closed->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(closed, &open);
+        QTest::qWait(0);
+        QVERIFY(!menuShown);
+
+        QMimeData text;
+        text.setText(QStringLiteral("DROPPED"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(closed, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(closed, &drop);
+        QVERIFY(closed->text().isEmpty());
+
+        QTest::mouseClick(closed, Qt::LeftButton);
+        QVERIFY(!closed->hasFocus());
+        QCOMPARE(w.form.currentRow(), 0);
+        QVERIFY(w.message() == Message{});
     }
 
     // Moving a picture without text is a change the save question asks

@@ -16,17 +16,20 @@ struct SeenBox
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QObject scope; // an answer never comes after the test that wanted it
 };
 
 // Answers the next message box by pressing button (or Escape when it is
 // NoButton), remembering what the box showed.
 void AnswerNextBox(SeenBox &seen, QMessageBox::StandardButton button)
 {
-    QTimer::singleShot(0, [&seen, button] {
+    QTimer::singleShot(0, &seen.scope, [&seen, button] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(), box->standardButtons()};
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.buttons = box->standardButtons();
         if (button == QMessageBox::NoButton)
             QTest::keyClick(box, Qt::Key_Escape);
         else
@@ -98,7 +101,8 @@ private slots:
         QFETCH(QString, answer);
         QtUserPrompts prompts;
         QString title, label;
-        QTimer::singleShot(0, [&] {
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
             auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
             if (!box)
                 return;
