@@ -353,9 +353,28 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
                                            .arg(QString::number(r + 1), CharacterList(dark),
                                                 IsEmptyRow(dots) ? QStringLiteral(", so the row is blank on the fan")
                                                                  : QString()));
+        const QString misdrawn = mode == InputMode::Cn ? DescribeMisdrawn(text) : QString();
+        if (!misdrawn.isEmpty())
+            outcome.misdrawn.append(QStringLiteral("row %1: the fan shows %2").arg(QString::number(r + 1), misdrawn));
     }
     outcome.ok = true;
     return outcome;
+}
+
+QString DescribeMisdrawn(const RowText &text)
+{
+    QList<RowText> seen;
+    QStringList pairs;
+    for (const MisdrawnCharacter &misdrawn : MisdrawnCharacters(text)) {
+        if (seen.contains(misdrawn.bytes))
+            continue;
+        seen.append(misdrawn.bytes);
+        pairs.append(QStringLiteral("\"%1\" as \"%2\"").arg(EncodeRowText(misdrawn.bytes), QChar::fromLatin1(misdrawn.shownAs)));
+    }
+    if (pairs.size() < 2)
+        return pairs.value(0);
+    const QString last = pairs.takeLast();
+    return pairs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString RowMeasure(InputMode mode, const RowText &text, const RowBitmap &dots, GlyphFile &glyphs)

@@ -108,6 +108,9 @@ struct ComposeOutcome
     // One line a row that has characters the fan shows no dots for, naming
     // them; the row is composed all the same, as the window does.
     QStringList withoutDots;
+    // One line a Cn row that has characters the fan draws as an ASCII
+    // character instead, naming each and what it shows.
+    QStringList misdrawn;
     Message content;
 };
 
@@ -131,3 +134,8 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
 // no Cn text, so a Cn text row stays dark, and an Eng row whose text drew
 // nothing is still a text row, not a picture of nothing.
 QString RowMeasure(InputMode mode, const RowText &text, const RowBitmap &dots, GlyphFile &glyphs);
+
+// ""說" as "f"" and ""說" as "f" and "說" as "f"": the characters of a Cn
+// text that the fan draws as something else, each once, written as compose
+// takes them; empty when there are none.
+QString DescribeMisdrawn(const RowText &text);

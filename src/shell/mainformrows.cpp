@@ -108,16 +108,12 @@ void TMainForm::ShowLeftOut(int row, const QString &leftOut)
 
 void TMainForm::ShowMisdrawn(int row, const RowText &text)
 {
-    QString characters;
-    QString shownAs;
-    for (const MisdrawnCharacter &misdrawn : MisdrawnCharacters(text)) {
-        characters += FromRowText(misdrawn.bytes);
-        shownAs += QLatin1Char(misdrawn.shownAs);
-    }
-    if (characters.isEmpty())
+    QStringList pairs;
+    for (const MisdrawnCharacter &misdrawn : MisdrawnCharacters(text))
+        pairs.append(tr("\"%1\" as \"%2\"").arg(FromRowText(misdrawn.bytes), QChar::fromLatin1(misdrawn.shownAs)));
+    if (pairs.isEmpty())
         return;
-    USBStatusPanels[0]->setText(
-        tr("Row %1: the fan cannot draw \"%2\" and shows \"%3\" instead").arg(row + 1).arg(characters, shownAs));
+    USBStatusPanels[0]->setText(tr("Row %1: the fan shows %2").arg(row + 1).arg(pairs.join(QStringLiteral(", "))));
     USBStatusPanels[0]->setToolTip(
         tr("The fan takes the second byte of these characters for a letter of its own and draws that letter."));
 }

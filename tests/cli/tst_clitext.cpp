@@ -58,9 +58,10 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(VORTIGRAM_CLI_PATH), CopiedProgram()));
     }
 
-    // Each row that has characters the fan shows no dots for gets one line
-    // naming them, each once; the file is written all the same, unless
-    // --strict refuses it. A blank is dark by design and never named.
+    // Each row that has characters the fan shows no dots for, or shows as
+    // other characters, gets one line naming them, each once; the file is
+    // written all the same, unless --strict refuses it. A blank is dark by
+    // design and never named.
     void composeNamesCharactersWithoutDots_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -83,6 +84,11 @@ private slots:
         QTest::newRow("two rows") << QStringList{"--cn", "-r", "一", "-r", "二 2"}
                                   << QStringList{"row 1: the fan shows no dots for \"一\", so the row is blank on the fan",
                                                  "row 2: the fan shows no dots for \"二\""};
+        // A second byte of 0x40..0x7E is drawn as that ASCII character.
+        QTest::newRow("Cn: characters drawn as letters")
+            << QStringList{"--cn", "-r", "說中說誰", "-r", "OK"}
+            << QStringList{"row 1: the fan shows no dots for \"中\"",
+                           "row 1: the fan shows \"說\" as \"f\" and \"誰\" as \"l\""};
         QTest::newRow("Cn: letters and blanks") << QStringList{"--cn", "-r", "a b   c"} << QStringList{};
         QTest::newRow("blanks only") << QStringList{"-r", "   "} << QStringList{};
         QTest::newRow("Eng: letters and pictograms") << QStringList{"-r", "Hi \\x12\\x1b ~"} << QStringList{};
@@ -361,8 +367,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    // show points out the rows whose text the fan leaves dark, one line a
-    // row on standard error, and still shows everything.
+    // show points out the rows whose text the fan leaves dark or draws as
+    // other characters, one line a row on standard error, and still shows
+    // everything.
     void showNamesRowsWithTextButNoDots_data()
     {
         QTest::addColumn<bool>("eng");
@@ -382,6 +389,9 @@ private slots:
         QTest::newRow("blanks and empty rows are dark by design")
             << true << QByteArrayList{"   ", "", "Hi"} << QList<bool>{false, false, true} << QStringList{};
         QTest::newRow("text with dots") << true << QByteArrayList{"Hi"} << QList<bool>{true} << QStringList{};
+        QTest::newRow("Cn characters drawn as letters")
+            << false << QByteArrayList{"\xd5\x66\xd6\xd0"} << QList<bool>{true}
+            << QStringList{"warning: row 1 \"說中\": the fan shows \"說\" as \"f\""};
     }
     void showNamesRowsWithTextButNoDots()
     {

@@ -313,7 +313,7 @@ private slots:
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
         Compose(w.edit(0), QStringLiteral("中說"));
         QCOMPARE(w.message().Texts[0], RowText("\xd6\xd0\xd5\x66"));
-        QCOMPARE(Panel(w), QStringLiteral("Row 1: the fan cannot draw \"說\" and shows \"f\" instead"));
+        QCOMPARE(Panel(w), QStringLiteral("Row 1: the fan shows \"說\" as \"f\""));
         Compose(w.edit(0), QStringLiteral("文"));
         QCOMPARE(Panel(w), QStringLiteral("Row 1: 6 of 30 units"));
     }

@@ -62,9 +62,9 @@ CommandSyntax ComposeSyntax()
                 QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")},
                ValueOffer::MessageFiles);
     syntax.add({QStringLiteral("strict"),
-                QStringLiteral("Refuse a row that is too long or has characters the fan shows no dots for "
-                               "(exit status 2, nothing written); without it the row is cut or kept, with a "
-                               "warning.")});
+                QStringLiteral("Refuse a row that is too long or has characters the fan shows no dots for, "
+                               "or shows as another character (exit status 2, nothing written); without it "
+                               "the row is cut or kept, with a warning.")});
     return syntax;
 }
 
@@ -236,7 +236,9 @@ int RunCompose(Command &cli)
         tell(DescribeCut(cut, strict));
     for (const QString &row : outcome.withoutDots)
         tell(row);
-    if (strict && !(outcome.cuts.isEmpty() && outcome.withoutDots.isEmpty()))
+    for (const QString &row : outcome.misdrawn)
+        tell(row);
+    if (strict && !(outcome.cuts.isEmpty() && outcome.withoutDots.isEmpty() && outcome.misdrawn.isEmpty()))
         return kExitBadInput;
     const QByteArray bytes = FormatLedFile(outcome.content);
     return cli.writeOutput(parser.value(QStringLiteral("output")), bytes) ? kExitSuccess : kExitFailure;

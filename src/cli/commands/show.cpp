@@ -90,6 +90,9 @@ int RunShow(Command &cli)
         if (drawable && unlit)
             cli.say(QStringLiteral("warning: row %1 \"%2\" holds text but no dots: the fan shows it blank")
                         .arg(QString::number(r + 1), text));
+        const QString misdrawn = mode == InputMode::Cn ? DescribeMisdrawn(written) : QString();
+        if (!misdrawn.isEmpty())
+            cli.say(QStringLiteral("warning: row %1 \"%2\": the fan shows %3").arg(QString::number(r + 1), text, misdrawn));
     }
     return kExitSuccess;
 }
