@@ -1,7 +1,7 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|picture-row|open-asks|palette-focus]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|picture-row|open-asks|palette-focus]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -95,6 +95,13 @@ int main(int argc, char **argv)
         RowEdit(window, 0)->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
         RowEdit(window, 1)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     }
+    if (state == QLatin1String("picture-row") || state == QLatin1String("palette-focus")) {
+        // Row 2 holds the logo laid in the band and no text; row 1 text.
+        RowEdit(window, 0)->setText(QStringLiteral("Welcome"));
+        window.document().importPictures(1, {PictureToRow(Logo())});
+    }
+    if (state == QLatin1String("open-asks"))
+        RowEdit(window, 0)->setText(QStringLiteral("Unsaved words"));
     if (state == QLatin1String("imported")) {
         // The logo over the whole disc in row 1, taken in through the editor
         // as its import dialog lays it; the row fully open, held still for
@@ -140,6 +147,19 @@ int main(int argc, char **argv)
         shown = import.get();
     }
     shown->show();
+    if (state == QLatin1String("palette-focus")) {
+        // Reached with Tab: the focused button shows its frame.
+        QApplication::setActiveWindow(&window);
+        EngButton(window, 12)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(EngButton(window, 12), &right);
+    }
+    if (state == QLatin1String("open-asks")) {
+        // Open asks first; the picture is taken while the question waits.
+        prompts.setParentWidget(&window);
+        QTimer::singleShot(0, &window, [&window] { window.BtnOpenClick(); });
+    }
 
     int status = 1;
     QTimer::singleShot(800, &app, [&] {
@@ -153,7 +173,8 @@ int main(int argc, char **argv)
             QApplication::sendEvent(full, &press);
             QApplication::processEvents();
         }
-        const QPixmap shot = shown->screen()->grabWindow(shown->winId());
+        const bool whole = state == QLatin1String("open-asks");
+        const QPixmap shot = shown->screen()->grabWindow(whole ? 0 : shown->winId());
         status = shot.save(out) ? 0 : 1;
         window.document().setModified(false); // leave without the save question
         QApplication::quit();
