@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,11 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     TextBtn->setGeometry(535, 466, 79, 25);
     TextBtn->setToolTip(tr("Set text in any alphabet of the 5 × 7 font as the dots"));
     connect(TextBtn, &QPushButton::clicked, this, &TEditForm::TextBtnClick);
+    RowLabel = new QLabel(this);
+    RowLabel->setObjectName(QStringLiteral("RowLabel"));
+    RowLabel->setGeometry(535, 190, 79, 60);
+    RowLabel->setAlignment(Qt::AlignCenter);
+    RowLabel->setWordWrap(true);
 
     m_undo = new QUndoStack(this);
     // The keys work wherever the focus is in the editor: Ctrl+Z undoes,
@@ -139,16 +145,25 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     }
 }
 
-TEditForm::Result TEditForm::Edit(const RowBitmap &row)
+TEditForm::Result TEditForm::Edit(const RowBitmap &row, int rowNumber)
 {
-    LoadRow(row);
+    LoadRow(row, rowNumber);
     m_outcome = Outcome::Discarded;
     exec();
     return {m_outcome, m_stored, m_imported && m_outcome != Outcome::Discarded};
 }
 
-void TEditForm::LoadRow(const RowBitmap &row)
+void TEditForm::LoadRow(const RowBitmap &row, int rowNumber)
 {
+    RowLabel->setText(rowNumber > 0 ? tr("Row %1").arg(rowNumber) : QString());
+    // Each opening starts at the picture's own angle: an angle left from
+    // the last opening would claim a turn this picture never had, and
+    // choosing 0° would then turn it.
+    m_angle = 0;
+    {
+        const QSignalBlocker quiet(AngleRBs[0]);
+        AngleRBs[0]->setChecked(true);
+    }
     m_stored = row;
     m_turned = row;
     m_imported = false;
@@ -222,6 +237,7 @@ void TEditForm::MainImageMouseDown(int x, int y)
     MouseHeld = true;
     BeginStroke();
     HitCell(HitMode::Toggle, x, y);
+    m_lastHit = QPoint(x, y);
     DrawEditor();
 }
 
@@ -230,9 +246,14 @@ void TEditForm::MainImageMouseMove(int x, int y)
     if (!MouseHeld)
         return;
     // A step recorded during the drag (an undo, a key) closed the stroke;
-    // what is painted from here on is a stroke of its own.
+    // what is painted from here on is a stroke of its own, from here.
+    const bool resumed = !m_strokeStart;
     BeginStroke();
-    HitCell(HitMode::Paint, x, y);
+    if (resumed)
+        HitCell(HitMode::Paint, x, y);
+    else
+        PaintStroke(EditBuffer, m_lastHit, QPoint(x, y), MainImage->width());
+    m_lastHit = QPoint(x, y);
     DrawEditor();
 }
 
@@ -366,10 +387,11 @@ void TEditForm::Record(const EditState &before, const QString &text)
 
 void TEditForm::keyPressEvent(QKeyEvent *event)
 {
-    // Esc would leave like the close box and drop the drawing unasked;
-    // only Ok, Cancel and the close box leave the editor.
+    // Esc goes the way Cancel goes, with its question when something
+    // changed, not the close box's way, which drops the drawing unasked.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        CancelBtnClick();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -11,6 +11,7 @@
 class ImageCanvas;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QUndoStack;
@@ -46,12 +47,13 @@ public:
     explicit TEditForm(UserPrompts &prompts, QWidget *parent = nullptr);
 
     // Shows the editor modally on row (in stored order), unturned, and
-    // waits until it is left.
-    Result Edit(const RowBitmap &row);
+    // waits until it is left. rowNumber (1..8) is said in the editor.
+    Result Edit(const RowBitmap &row, int rowNumber = 0);
 
-    // Takes row into the editor, unturned, and draws it, without showing
-    // the dialog. Forgets the steps of the last opening.
-    void LoadRow(const RowBitmap &row);
+    // Takes row into the editor, unturned (its angle back at 0°), and
+    // draws it, without showing the dialog. Forgets the steps of the last
+    // opening.
+    void LoadRow(const RowBitmap &row, int rowNumber = 0);
 
     void DrawEditor();
     void HitCell(HitMode mode, int x, int y);
@@ -95,6 +97,7 @@ public:
     std::array<QRadioButton *, 4> AngleRBs{};
     QPushButton *ImportBtn = nullptr;
     QPushButton *TextBtn = nullptr;
+    QLabel *RowLabel = nullptr; // which row of the message is being edited
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,4 +139,7 @@ private:
     QUndoStack *m_undo = nullptr;
     // The state when the stroke under way began; none between strokes.
     std::optional<EditState> m_strokeStart;
+    // Where the pointer last lit a cell in the stroke under way: a fast
+    // drag lights every cell on the way from there.
+    QPoint m_lastHit;
 };

@@ -5,7 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 std::optional<GridCell> CellAt(int x, int y, int width)
@@ -41,6 +43,19 @@ void HitCell(RowBitmap &buffer, HitMode mode, int x, int y, int width)
         column = static_cast<quint8>(column & ~bit);
     else
         column = static_cast<quint8>(column | bit);
+}
+
+void PaintStroke(RowBitmap &buffer, QPoint from, QPoint to, int width)
+{
+    // One pixel a step: no cell is narrower than that.
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x() + static_cast<int>(std::lround(double(to.x() - from.x()) * i / steps));
+        const int y = from.y() + static_cast<int>(std::lround(double(to.y() - from.y()) * i / steps));
+        HitCell(buffer, HitMode::Paint, x, y, width);
+    }
+    if (steps == 0)
+        HitCell(buffer, HitMode::Paint, to.x(), to.y(), width);
 }
 
 RowBitmap RotatePicture(const RowBitmap &stored, int quarterTurns)

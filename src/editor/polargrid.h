@@ -2,6 +2,7 @@
 
 #include "model/rowbitmap.h"
 
+#include <QPoint>
 #include <QtGlobal>
 
 #include <array>
@@ -33,6 +34,11 @@ std::optional<GridCell> CellAt(int x, int y, int width);
 // Changes at most one bit of buffer, a row in display order like the fan
 // preview's: the cell under (x, y).
 void HitCell(RowBitmap &buffer, HitMode mode, int x, int y, int width);
+
+// A drag from one pointer position to the next: every cell on the line
+// between them lights, as a paint program joins the points a fast hand
+// leaves apart. The first point is taken as already painted.
+void PaintStroke(RowBitmap &buffer, QPoint from, QPoint to, int width);
 
 // The stored row turned counter-clockwise on the screen by quarter turns
 // (30 columns each). Always from the stored row, so choosing 0 brings the

@@ -3,6 +3,7 @@
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
 #include "model/inputmode.h"
+#include "model/pictogramnames.h"
 #include "model/fixedtexts.h"
 #include "model/rasteriser.h"
 #include "model/textrules.h"
@@ -211,9 +212,19 @@ void TMainForm::ShowMode(InputMode mode)
 
 void TMainForm::WritePaletteCaptions(InputMode mode)
 {
-    const auto write = [mode](auto &buttons) {
-        for (QPushButton *button : buttons)
-            button->setText(PaletteCaption(PaletteCode(mode, Tag(button))));
+    // A pictogram's button names it, and the name the command line takes
+    // for it.
+    const QList<Pictogram> pictograms = Pictograms(mode);
+    const auto write = [mode, &pictograms](auto &buttons) {
+        for (QPushButton *button : buttons) {
+            const quint8 code = PaletteCode(mode, Tag(button));
+            button->setText(PaletteCaption(code));
+            const auto named = std::find_if(pictograms.begin(), pictograms.end(),
+                                            [code](const Pictogram &p) { return p.code == code; });
+            button->setToolTip(named == pictograms.end()
+                                   ? QString()
+                                   : tr("Pictogram \"%1\": {%1} in vortigram-cli compose").arg(named->name));
+        }
     };
     if (mode == InputMode::Eng)
         write(EngBtns);
@@ -453,7 +464,7 @@ void TMainForm::BtnEditorClick()
 
     // The preview goes on playing behind the dialog. What the editor hands
     // back is one step, whatever was done inside it.
-    const TEditForm::Result edited = EditForm->Edit(before);
+    const TEditForm::Result edited = EditForm->Edit(before, WorkRow + 1);
     if (edited.imported) {
         m_document->importPictures(WorkRow, {edited.row});
         return;

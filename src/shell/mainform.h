@@ -143,6 +143,9 @@ public:
     // Whether closing now would ask the save question.
     bool SaveQuestionDue() const;
     void FormClose();
+    // How long a notice stays in the status bar, in milliseconds.
+    static constexpr int kNoticeTime = 5000;
+
     // The session is ending (the program was told to stop): leave at once,
     // asking nothing, since nobody may be there to answer; sessionEnded()
     // tells whoever runs the event loop to end it.
@@ -206,6 +209,8 @@ private:
     QString InsertionOf(QEvent *event) const;
     QString LeftOutOf(QLineEdit *edit, const QString &inserted) const;
     void ShowLeftOut(int row, const QString &leftOut);
+    // A word in the status bar's first panel for a few seconds.
+    void ShowNotice(const QString &notice);
     // Characters the fan draws as something else, named as the notice of
     // what was left out is.
     void ShowMisdrawn(int row, const RowText &text);

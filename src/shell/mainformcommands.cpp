@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -39,6 +40,7 @@ void TMainForm::BtnSaveClick()
         return;
     }
     m_document->setModified(false);
+    ShowNotice(tr("Saved to %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
 }
 
 void TMainForm::BtnOpenClick()

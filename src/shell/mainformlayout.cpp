@@ -172,11 +172,11 @@ void TMainForm::BuildHistoryActions()
     const QUndoStack &history = m_document->history();
     connect(&history, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
     connect(&history, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
-    connect(&history, &QUndoStack::undoTextChanged, UndoAction, [this](const QString &step) {
-        UndoAction->setText(step.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(step));
+    connect(&history, &QUndoStack::undoTextChanged, UndoAction, [undo = UndoAction](const QString &step) {
+        undo->setText(step.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(step));
     });
-    connect(&history, &QUndoStack::redoTextChanged, RedoAction, [this](const QString &step) {
-        RedoAction->setText(step.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(step));
+    connect(&history, &QUndoStack::redoTextChanged, RedoAction, [redo = RedoAction](const QString &step) {
+        redo->setText(step.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(step));
     });
 }
 
@@ -190,9 +190,25 @@ void TMainForm::BuildCommandButtons()
         &TMainForm::BtnSendClick,  &TMainForm::BtnExitClick, &TMainForm::BtnEngClick,
         &TMainForm::BtnCnClick,
     };
+    // What each does, for a user who cannot read the captions (in Cn mode
+    // they are Chinese) or wonders what a command touches.
+    const QString tips[] = {
+        tr("Play the message on the fan drawn here"),
+        tr("Stop the fan drawn here"),
+        tr("Draw the current row dot by dot, or take a picture into it"),
+        tr("Empty every row (Ctrl+Z brings the message back)"),
+        tr("Open a message file"),
+        tr("Save the message to a file"),
+        tr("Send the message to the fan over USB"),
+        tr("Close the window"),
+        QString(),
+        QString(),
+    };
     static_assert(std::size(kCommandButtons) == std::size(handlers));
+    static_assert(std::size(kCommandButtons) == std::size(tips));
     for (size_t i = 0; i < std::size(kCommandButtons); ++i) {
         *buttons[i] = Place(new QPushButton(GroupBox4), kCommandButtons[i].name, kCommandButtons[i].geometry);
+        (*buttons[i])->setToolTip(tips[i]);
         connect(*buttons[i], &QPushButton::clicked, this, handlers[i]);
     }
     BtnEng->hide();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 
 #include <algorithm>
@@ -104,6 +105,18 @@ void TMainForm::ShowLeftOut(int row, const QString &leftOut)
         return;
     USBStatusPanels[0]->setText(tr("Row %1 is full: \"%2\" was left out").arg(row + 1).arg(leftOut));
     USBStatusPanels[0]->setToolTip(QString());
+}
+
+void TMainForm::ShowNotice(const QString &notice)
+{
+    QLabel *panel = USBStatusPanels[0];
+    panel->setText(notice);
+    panel->setToolTip(notice);
+    // For a few seconds, unless something else took the panel meanwhile.
+    QTimer::singleShot(kNoticeTime, panel, [this, panel, notice] {
+        if (panel->text() == notice)
+            ShowFreePanel();
+    });
 }
 
 void TMainForm::ShowMisdrawn(int row, const RowText &text)

@@ -85,6 +85,13 @@ MessageDocument::MessageDocument(QObject *parent)
     connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
+MessageDocument::~MessageDocument()
+{
+    // The history empties itself as it goes and says so: nobody is to hear
+    // that from a document, or a window, already half gone.
+    m_history.disconnect();
+}
+
 void MessageDocument::setModified(bool modified)
 {
     if (modified)

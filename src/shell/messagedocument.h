@@ -25,6 +25,7 @@ public:
     enum class TextInput { Typing, Palette };
 
     explicit MessageDocument(QObject *parent = nullptr);
+    ~MessageDocument() override;
 
     const Message &message() const { return m_state.message; }
     // Rows 1..openRows() take input; the rest are greyed out.

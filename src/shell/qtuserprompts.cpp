@@ -1,10 +1,21 @@
 #include "shell/qtuserprompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
+
+const QString kFolderKey = QStringLiteral("dialogs/folder");
+
+QSettings Settings()
+{
+    return QSettings(QStringLiteral("vortigram"), QStringLiteral("vortigram"));
+}
 
 // Qt reads the patterns from the last parentheses of a filter, so the
 // name, which may hold parentheses of its own, goes first.
@@ -23,6 +34,21 @@ QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, const QStr
 }
 
 } // namespace
+
+QString DialogFolder()
+{
+    const QString kept = Settings().value(kFolderKey).toString();
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        return kept;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberDialogFolder(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        Settings().setValue(kFolderKey, QFileInfo(chosen).absolutePath());
+}
 
 QtUserPrompts::QtUserPrompts(QWidget *parent)
     : m_parent(parent)
@@ -49,13 +75,18 @@ bool QtUserPrompts::askOkCancel(const QString &text, const QString &caption)
 
 QString QtUserPrompts::openFileName(const QString &filterName, const QString &pattern)
 {
-    return QFileDialog::getOpenFileName(m_parent, QString(), QString(), Filter(filterName, pattern));
+    const QString chosen = QFileDialog::getOpenFileName(m_parent, QString(), DialogFolder(), Filter(filterName, pattern));
+    RememberDialogFolder(chosen);
+    return chosen;
 }
 
 QString QtUserPrompts::saveFileName(const QString &filterName, const QString &pattern)
 {
-    return QFileDialog::getSaveFileName(m_parent, QString(), QString(), Filter(filterName, pattern),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(m_parent, QString(), DialogFolder(),
+                                                        Filter(filterName, pattern), nullptr,
+                                                        QFileDialog::DontConfirmOverwrite);
+    RememberDialogFolder(chosen);
+    return chosen;
 }
 
 QString QtUserPrompts::askText(const QString &text, const QString &caption)

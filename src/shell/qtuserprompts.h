@@ -5,6 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+// The folder the file dialogs open in: where a file was last opened from
+// or saved to, kept from one run to the next (QSettings), and the first
+// time, or when that folder is gone, the user's documents folder.
+QString DialogFolder();
+// Remembers the folder of a file just chosen in a dialog.
+void RememberDialogFolder(const QString &chosen);
+
 // The message boxes, file dialogs and text prompts users see, centred on the window
 // that asks.
 class QtUserPrompts : public UserPrompts

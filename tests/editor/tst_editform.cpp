@@ -88,13 +88,14 @@ private slots:
             w.Move(kColumn1Led1 + QPoint(1, 0));
             QCOMPARE(w.editor.editBuffer()[1], 0x02);
             // The drag goes on up the left side of 6 o'clock through lit
-            // and dark cells and leaves them all lit.
+            // and dark cells and leaves them all lit, and the cells on the
+            // way between the moves too.
             w.Move(QPoint(244, 478));
             w.Move(QPoint(113, 254));
             w.Release(QPoint(113, 254));
-            QCOMPARE(w.editor.editBuffer()[1], 0x02);
-            QCOMPARE(w.editor.editBuffer()[119], 0x40);
-            QCOMPARE(w.editor.editBuffer()[90], 0x01);
+            QCOMPARE(w.editor.editBuffer()[1] & 0x02, 0x02);
+            QCOMPARE(w.editor.editBuffer()[119] & 0x40, 0x40);
+            QCOMPARE(w.editor.editBuffer()[90] & 0x01, 0x01);
             QVERIFY(!w.editor.mouseHeld());
 
             // Without a button, moves change nothing.
@@ -107,7 +108,7 @@ private slots:
             w.editor.OkBtn->click();
         });
         QCOMPARE(w.result.outcome, Outcome::Stored);
-        QCOMPARE(w.result.row[119 - 1], 0x02);
+        QCOMPARE(w.result.row[119 - 1] & 0x02, 0x02);
     }
 
     void anglesTurnTheStoredPicture()
@@ -124,9 +125,14 @@ private slots:
             QCOMPARE(w.editor.editBuffer(), DisplayOrder(w.row));
             w.editor.AngleRBs[2]->click();
         });
-        // The choice is kept for the next opening, the picture is not.
-        QVERIFY(w.editor.AngleRBs[2]->isChecked());
-        w.WhileOpen([&] { QCOMPARE(w.editor.editBuffer()[60], 0x40); });
+        // Each opening starts at the picture's own angle, not at the one
+        // left from the last: 90° then turns this picture a quarter.
+        w.WhileOpen([&] {
+            QVERIFY(w.editor.AngleRBs[0]->isChecked());
+            QCOMPARE(w.editor.editBuffer()[60], 0x40);
+            w.editor.AngleRBs[1]->click();
+            QCOMPARE(w.editor.editBuffer()[90], 0x40);
+        });
     }
 
     // Choosing the angle already chosen is no change: what was drawn since
@@ -144,20 +150,51 @@ private slots:
         });
     }
 
-    // Esc does not leave the editor: leaving that way would throw the
-    // drawing away without a word.
-    void escapeKeepsTheEditorOpen()
+    // Esc goes the way Cancel goes: out at once when nothing changed,
+    // else with Cancel's question, whose answer decides what is kept.
+    void escapeGoesTheWayCancelGoes_data()
+    {
+        QTest::addColumn<bool>("draw");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("nothing changed") << false << false << int(Outcome::Discarded);
+        QTest::newRow("changed, not kept") << true << false << int(Outcome::Discarded);
+        QTest::newRow("changed, kept") << true << true << int(Outcome::KeptOnCancel);
+    }
+    void escapeGoesTheWayCancelGoes()
+    {
+        QFETCH(bool, draw);
+        QFETCH(bool, keep);
+        QFETCH(int, outcome);
+        EditorFixture w;
+        w.prompts.answers << keep;
+        bool left = false;
+        w.WhileOpen([&] {
+            if (draw)
+                w.Click(kTopLed6);
+            QTest::keyClick(&w.editor, Qt::Key_Escape);
+            left = !w.editor.isVisible();
+        });
+        QVERIFY(left);
+        QCOMPARE(w.Asked(), draw ? 1 : 0);
+        QCOMPARE(int(w.result.outcome), outcome);
+        QCOMPARE(w.result.row[119 - 60], keep ? 0x40 : 0x00);
+    }
+
+    // A fast hand moves the pointer far between two moves: every cell on
+    // the way lights, not only the cells where the moves were seen.
+    void aFastDragLightsEveryCellOnTheWay()
     {
         EditorFixture w;
         w.WhileOpen([&] {
-            w.Click(kTopLed6);
-            QTest::keyClick(&w.editor, Qt::Key_Escape);
-            QVERIFY(w.editor.isVisible());
-            QCOMPARE(w.editor.editBuffer()[60], 0x40);
+            w.Press(kTopLed6);
+            w.Move(QPoint(244, 200)); // straight in, past the innermost ring
+            w.Release(QPoint(244, 200));
             w.editor.OkBtn->click();
         });
-        QCOMPARE(w.result.outcome, Outcome::Stored);
-        QCOMPARE(w.result.row[119 - 60], 0x40);
+        QCOMPARE(w.result.row[119 - 60], 0x7F);
+        QCOMPARE(w.result.row[119 - 59], 0x00);
+        QCOMPARE(w.result.row[119 - 61], 0x00);
     }
 
     // Ok stores the picture lit or dark: a row whose only dot was clicked

@@ -308,8 +308,8 @@ private slots:
         });
     }
 
-    // Each opening starts with nothing to undo, however the last ended;
-    // the angle chosen last stays chosen.
+    // Each opening starts with nothing to undo, however the last ended,
+    // and at the picture's own angle.
     void reopeningStartsWithNothingToUndo_data()
     {
         QTest::addColumn<bool>("ok");
@@ -331,7 +331,7 @@ private slots:
         w.WhileOpen([&] {
             QCOMPARE(w.Steps(), 0);
             const Shown opened = Now(w.editor);
-            QCOMPARE(opened.angle, 3);
+            QCOMPARE(opened.angle, 0);
             w.Undo();
             w.RedoY();
             CompareShown(w.editor, opened);

@@ -86,6 +86,18 @@ private slots:
             QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
     }
 
+    // The editor says which row it is editing; its caption stays.
+    void saysWhichRow()
+    {
+        EditorFixture w;
+        w.edit(0)->setText(QStringLiteral("A"));
+        QTest::mouseClick(w.edit(1), Qt::LeftButton);
+        QString said;
+        w.WhileOpen([&] { said = w.editor()->RowLabel->text(); });
+        QCOMPARE(said, QStringLiteral("Row 2"));
+        QCOMPARE(w.editor()->windowTitle(), QStringLiteral("Editor"));
+    }
+
     void okWithADotOpensTheNextRow()
     {
         EditorFixture w;

@@ -166,6 +166,19 @@ private slots:
         QVERIFY(!w.modified());
     }
 
+    // After a save the status bar says where the file went, for a few
+    // seconds.
+    void saveSaysWhereItWent()
+    {
+        const QString target = Path(QStringLiteral("where.led"));
+        WindowFixture w;
+        QTest::keyClicks(w.edit(0), QStringLiteral("HI"));
+        w.prompts.fileNames << target;
+        w.form.BtnSaveClick();
+        QCOMPARE(StatusPanel(w.form, 0)->text(), QStringLiteral("Saved to %1").arg(target));
+        QTRY_COMPARE_WITH_TIMEOUT(StatusPanel(w.form, 0)->text(), QString(), TMainForm::kNoticeTime + 2000);
+    }
+
     void cancelledDialogsDoNothing()
     {
         WindowFixture w;

@@ -200,6 +200,21 @@ private slots:
         QVERIFY(!Button(w.form, "BtnEng")->isVisible());
         QVERIFY(!Button(w.form, "BtnCn")->isVisible());
     }
+
+    // The window explains itself: each command button says what it does,
+    // each pictogram button names its pictogram as the command line takes
+    // it, in either mode.
+    void tooltipsExplainTheButtons()
+    {
+        WindowFixture w;
+        for (const char *name : {"BtnStart", "BtnStop", "BtnEditor", "BtnClear", "BtnOpen", "BtnSave", "BtnSend", "BtnExit"})
+            QVERIFY2(!Button(w.form, QString::fromLatin1(name))->toolTip().isEmpty(), name);
+        QCOMPARE(EngButton(w.form, 1)->toolTip(), QStringLiteral("Pictogram \"heart\": {heart} in vortigram-cli compose"));
+        QVERIFY(EngButton(w.form, 40)->toolTip().isEmpty()); // a letter says itself
+        w.form.SetCnMode();
+        QVERIFY(CnButton(w.form, 1)->toolTip().contains(QLatin1String("{")));
+        QVERIFY(CnButton(w.form, 40)->toolTip().isEmpty());
+    }
 };
 
 VORTIGRAM_TEST_CLASS(MainWindowTest);

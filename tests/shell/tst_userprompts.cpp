@@ -2,6 +2,11 @@
 #include "support/testregistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,6 +120,43 @@ private slots:
         QCOMPARE(prompts.askText(QStringLiteral("Text:"), QStringLiteral("Text as dots")), answer);
         QCOMPARE(title, QStringLiteral("Text as dots"));
         QCOMPARE(label, QStringLiteral("Text:"));
+    }
+
+    // The file dialogs open where a file was last chosen, kept from one run
+    // to the next; the first time, and when that folder is gone, in the
+    // user's documents folder.
+    void dialogsOpenInTheFolderUsedLast()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("vortigram"), QStringLiteral("vortigram")).clear();
+        QTemporaryDir home;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(DialogFolder(), documents);
+
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("logos")));
+        const QString folder = home.filePath(QStringLiteral("logos"));
+        RememberDialogFolder(folder + QStringLiteral("/star.led"));
+        QCOMPARE(DialogFolder(), folder);
+        RememberDialogFolder(QString()); // a cancelled dialog changes nothing
+        QCOMPARE(DialogFolder(), folder);
+
+        // The dialog itself starts there.
+        QtUserPrompts prompts;
+        QString shownIn;
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shownIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QVERIFY(prompts.openFileName(QStringLiteral("Messages"), QStringLiteral("*.led")).isEmpty());
+        QCOMPARE(shownIn, folder);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(DialogFolder(), documents);
     }
 };
 
