@@ -73,6 +73,7 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
     MainImage->move(5, 5);
     MainImage->setMouseTracking(true); // moves arrive even between press and release elsewhere
     MainImage->installEventFilter(this);
+    connect(MainImage, &ImageCanvas::redrawNeeded, this, &TEditForm::DrawEditor);
 
     OkBtn = new QPushButton(kEditorOkCaption, this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));

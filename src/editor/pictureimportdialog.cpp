@@ -25,16 +25,27 @@ constexpr int kGridDrawn = 500;
 constexpr int kGridShown = 340;
 constexpr int kPictureShown = 160;
 
-QPixmap Thumbnail(const QImage &picture)
+// A bitmap of size points at the screen's density, so that a painter on it
+// works in points and what it draws is crisp.
+QImage AtDensity(QSize size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QPixmap Thumbnail(const QImage &picture, qreal ratio)
 {
     // On white, as the dots are judged: a transparent pixel counts as light.
-    QImage shown(kPictureShown, kPictureShown, QImage::Format_RGB32);
+    QImage shown = AtDensity(QSize(kPictureShown, kPictureShown), ratio);
     shown.fill(Qt::white);
     if (!picture.isNull()) {
-        const QImage scaled = picture.scaled(kPictureShown, kPictureShown, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation);
+        const int pixels = qRound(kPictureShown * ratio);
+        QImage scaled = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
         QPainter painter(&shown);
-        painter.drawImage((kPictureShown - scaled.width()) / 2, (kPictureShown - scaled.height()) / 2,
+        const QSizeF points = scaled.deviceIndependentSize();
+        painter.drawImage(QPointF((kPictureShown - points.width()) / 2, (kPictureShown - points.height()) / 2),
                           scaled);
     }
     return QPixmap::fromImage(shown);
@@ -52,7 +63,7 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
 
     auto *source = new QLabel(this);
     source->setObjectName(QStringLiteral("PictureThumbnail"));
-    source->setPixmap(Thumbnail(picture));
+    source->setPixmap(Thumbnail(picture, devicePixelRatioF()));
     source->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *sourceName = new QLabel(tr("%1\n%2 × %3 pixels").arg(name).arg(picture.width()).arg(picture.height()), this);
     sourceName->setWordWrap(true);
@@ -156,12 +167,15 @@ void PictureImportDialog::LayDots()
     m_row = PictureToRow(m_picture, options());
 
     const RowBitmap display = DisplayOrder(m_row);
-    QImage fan(kPreviewPixels, kPreviewPixels, QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    QImage fan = AtDensity(QSize(kPreviewPixels, kPreviewPixels), ratio);
     DrawFan(fan, display);
     m_fan->setPixmap(QPixmap::fromImage(fan));
 
-    QImage grid(kGridDrawn, kGridDrawn, QImage::Format_RGB32);
+    // Drawn at the editor's size in points, at as many pixels as it is
+    // shown with: the painter scales the rings, so they stay sharp.
+    QImage grid = AtDensity(QSize(kGridDrawn, kGridDrawn), kGridShown * ratio / kGridDrawn);
     DrawEditor(grid, display);
-    m_dots->setPixmap(QPixmap::fromImage(
-        grid.scaled(kGridShown, kGridShown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    grid.setDevicePixelRatio(ratio);
+    m_dots->setPixmap(QPixmap::fromImage(grid));
 }

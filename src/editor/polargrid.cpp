@@ -70,7 +70,9 @@ bool EditChanged(const RowBitmap &buffer, const RowBitmap &stored)
 
 void DrawEditor(QPaintDevice &device, const RowBitmap &buffer)
 {
-    const int w = device.width();
+    // In points: on a bitmap denser than one pixel a point, the painter
+    // scales.
+    const int w = qRound(device.width() / device.devicePixelRatioF());
     const QSize area(w, w);
     QPainter painter(&device);
     painter.fillRect(QRect(0, 0, device.width(), device.height()), Qt::white);

@@ -84,7 +84,9 @@ private:
 bool TakesPixelsDirectly(const QImage &image)
 {
     const QImage::Format format = image.format();
-    return !image.paintingActive()
+    // The pixels are placed for a bitmap of one pixel a point; a denser one
+    // is drawn through a painter, in points.
+    return !image.paintingActive() && image.devicePixelRatio() == 1.0
            && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
                || format == QImage::Format_ARGB32_Premultiplied);
 }
@@ -127,7 +129,8 @@ void DrawFan(QPaintDevice &device, const RowBitmap &display)
         return;
     }
     QPainter painter(&device);
-    DrawFan(painter, QSize(device.width(), device.height()), display);
+    const qreal ratio = device.devicePixelRatioF();
+    DrawFan(painter, QSize(qRound(device.width() / ratio), qRound(device.height() / ratio)), display);
 }
 
 void DrawFan(QPainter &painter, QSize area, const RowBitmap &display)

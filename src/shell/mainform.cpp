@@ -94,6 +94,7 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
     BuildLayout();
     connect(m_preview, &PreviewPlayback::shown, this, &TMainForm::DrawFan);
     connect(m_document, &MessageDocument::changed, this, &TMainForm::ShowDocument);
+    connect(ImageLed, &ImageCanvas::redrawNeeded, this, &TMainForm::DrawFan);
 
     // The row tables are filled by BuildLayout, in row order.
     StartLink();

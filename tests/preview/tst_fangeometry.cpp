@@ -1,4 +1,5 @@
 #include "preview/fangeometry.h"
+#include "preview/fanlook.h"
 #include "preview/fanpainter.h"
 #include "support/testregistry.h"
 
@@ -165,6 +166,35 @@ private slots:
             }
         }
         QVERIFY(red >= 6);
+    }
+
+    // On a bitmap of two pixels a point, as on a high-density screen, the
+    // fan is drawn in points: the same fan at twice the pixels, not a fan
+    // of half the size in a corner.
+    void aDenserBitmapDrawsTheSameFanFiner()
+    {
+        RowBitmap display{};
+        display[10] = 0x7F;
+        display[70] = 0x01;
+        display[100] = 0x40;
+        QImage one(kPreviewPixels, kPreviewPixels, QImage::Format_RGB32);
+        DrawFan(one, display);
+        QImage two(2 * kPreviewPixels, 2 * kPreviewPixels, QImage::Format_RGB32);
+        two.setDevicePixelRatio(2);
+        DrawFan(two, display);
+
+        int litOne = 0, litTwo = 0, same = 0;
+        for (int y = 0; y < kPreviewPixels; ++y) {
+            for (int x = 0; x < kPreviewPixels; ++x) {
+                litOne += one.pixel(x, y) == kLitRed;
+                same += one.pixel(x, y) == two.pixel(2 * x + 1, 2 * y + 1);
+                for (int k = 0; k < 4; ++k)
+                    litTwo += two.pixel(2 * x + k % 2, 2 * y + k / 2) == kLitRed;
+            }
+        }
+        QVERIFY(litOne > 0);
+        QVERIFY2(std::abs(litTwo - 4 * litOne) < litOne, qPrintable(QStringLiteral("%1 %2").arg(litOne).arg(litTwo)));
+        QVERIFY2(same > kPreviewPixels * kPreviewPixels * 97 / 100, qPrintable(QString::number(same)));
     }
 };
 
