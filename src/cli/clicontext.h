@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/doctor.h"
+#include "device/fanaccess.h"
 #include "model/userprompts.h"
 
 #include <QIODevice>

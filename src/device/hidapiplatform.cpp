@@ -1,5 +1,7 @@
 #include "device/hidapiplatform.h"
 
+#include "device/fanaccess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,26 +18,12 @@
 
 namespace {
 
-// Where udev reads rules from: the administrator's folder, then the
-// system's, where a package puts them.
-const char *const kRuleFolders[] = {"/etc/udev/rules.d", "/lib/udev/rules.d", "/usr/lib/udev/rules.d"};
-const QString kRuleName = QStringLiteral("70-vortigram.rules");
-// Where the helper puts the rule: the administrator's folder, as a package
-// owns the system's.
-const QString kInstalledRulePath = QStringLiteral("/etc/udev/rules.d/70-vortigram.rules");
-// Run from a source tree whose build has no helper (or from a copy of the
-// program alone), the source tree's own command installs the rule.
-const QString kInstallRuleCommand = QStringLiteral("sudo tools/install-udev-rule");
 // pkexec's exit statuses for a password not given, or a user not allowed.
 const QList<int> kPkexecDeclined{126, 127};
 
 bool RuleInstalled()
 {
-    for (const char *folder : kRuleFolders) {
-        if (QFileInfo::exists(QLatin1String(folder) + QLatin1Char('/') + kRuleName))
-            return true;
-    }
-    return false;
+    return !InstalledFanRule().isEmpty();
 }
 
 // The helper beside the executable's folder, as the build lays it out and
@@ -54,7 +42,7 @@ QString HelperPath()
 QString InstallRuleCommand()
 {
     const QString helper = HelperPath();
-    return helper.isEmpty() ? kInstallRuleCommand : QStringLiteral("sudo ") + helper;
+    return helper.isEmpty() ? kSourceTreeRuleCommand : QStringLiteral("sudo ") + helper;
 }
 
 QString WideToQString(const wchar_t *text)
@@ -197,7 +185,7 @@ QString HidapiPlatform::accessExplanation() const
 {
     const QString why = QStringLiteral("The fan is plugged in, but Linux lets only root open it. The udev "
                                        "rule %1 gives the user at the machine access")
-                            .arg(kRuleName);
+                            .arg(kFanRuleName);
     if (RuleInstalled())
         return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
                                     "user logged in at the machine itself.");
@@ -217,7 +205,7 @@ AccessFix HidapiPlatform::accessFix() const
     fix.description = QStringLiteral("This installs the udev rule %1, which lets the user logged in at this "
                                      "machine open the fan, and applies it to the fan plugged in now. The "
                                      "system asks for an administrator's password first.")
-                          .arg(kInstalledRulePath);
+                          .arg(kInstalledFanRulePath);
     fix.command = InstallRuleCommand();
     return fix;
 }

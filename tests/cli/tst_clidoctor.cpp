@@ -1,6 +1,6 @@
 #include "clifixture.h"
 #include "cli/clicontext.h"
-#include "cli/doctor.h"
+#include "device/fanaccess.h"
 #include "cli/vortigramcli.h"
 #include "support/testregistry.h"
 
@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,8 +74,10 @@ public:
         environment.devRoot = path("dev");
         environment.ruleFolders = {path("etc/udev/rules.d"), path("usr/lib/udev/rules.d")};
         environment.unreadRuleFolders = {path("usr/local/lib/udev/rules.d")};
-        environment.systemdRunRoot = path("run/systemd");
-        environment.procSelf = path("proc/self");
+        // logind as sd-login would answer for the sessions logged in here.
+        const QHash<QString, SessionFacts> sessions = m_sessions;
+        environment.ownSession = [] { return QString(); };
+        environment.session = [sessions](const QString &id) { return sessions.value(id); };
         environment.environment = m_variables;
         environment.uid = kUser;
         environment.gids = {kUserGroup};
@@ -132,9 +135,8 @@ public:
         m_variables.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("7"));
         if (ssh)
             m_variables.insert(QStringLiteral("SSH_CONNECTION"), QStringLiteral("192.0.2.1 50000 192.0.2.2 22"));
-        WriteFile(path("run/systemd/sessions/7"),
-                  ssh ? "UID=1000\nACTIVE=1\nREMOTE=1\nTYPE=tty\nREMOTE_HOST=192.0.2.1\n"
-                      : "UID=1000\nACTIVE=1\nREMOTE=0\nSEAT=seat0\nTYPE=wayland\n");
+        m_sessions.insert(QStringLiteral("7"), ssh ? SessionFacts{true, QString(), true, true}
+                                                   : SessionFacts{true, QStringLiteral("seat0"), true, false});
     }
 
     void build(const Machine &machine)
@@ -159,6 +161,7 @@ public:
 private:
     QString m_root;
     QProcessEnvironment m_variables{QProcessEnvironment::InheritFromParent};
+    QHash<QString, SessionFacts> m_sessions;
     int m_devices = 0;
 };
 
@@ -466,6 +469,19 @@ private slots:
         QCOMPARE(run.status, 3);
         QVERIFY2(run.out.startsWith("FAIL no fan 0c45:7701 on the USB bus\n"), run.out.constData());
         QVERIFY(run.out.contains("\nNext: Plug the fan in"));
+    }
+
+    // The real environment asks logind through sd-login: a session it does
+    // not have is unknown, and this process's own session, if any, is one
+    // it knows.
+    void realSessionsComeFromLogind()
+    {
+        const DoctorEnvironment real = DoctorEnvironment::Real();
+        QVERIFY(real.session && real.ownSession);
+        QVERIFY(!real.session(QStringLiteral("no-such-session")).known);
+        const QString own = real.ownSession();
+        if (!own.isEmpty())
+            QVERIFY(real.session(own).known);
     }
 };
 

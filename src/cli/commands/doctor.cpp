@@ -1,6 +1,6 @@
 #include "cli/commands/command.h"
 
-#include "cli/doctor.h"
+#include "device/fanaccess.h"
 #include "device/hidplatform.h"
 
 #include <QCommandLineParser>
@@ -26,11 +26,24 @@ QJsonArray StepsJson(const DoctorReport &report)
     return steps;
 }
 
-// The report whose status is worst leads: its next step is the one to take.
+int DoctorExitStatus(const DoctorReport &report)
+{
+    switch (report.verdict) {
+    case FanAccessVerdict::Ready:
+        return kExitSuccess;
+    case FanAccessVerdict::NoFan:
+        return kExitNoFan;
+    case FanAccessVerdict::NoAccess:
+        break;
+    }
+    return kExitNoAccess;
+}
+
+// The report whose verdict is worst leads: its next step is the one to take.
 const DoctorReport &Worst(const QList<DoctorReport> &reports)
 {
     return *std::max_element(reports.begin(), reports.end(), [](const DoctorReport &a, const DoctorReport &b) {
-        return a.status < b.status;
+        return a.verdict < b.verdict;
     });
 }
 
@@ -79,15 +92,15 @@ int RunDoctor(Command &cli)
                 steps.append(step);
             if (!report.fan.isEmpty())
                 fans.append(QJsonObject{{QStringLiteral("fan"), report.fan},
-                                        {QStringLiteral("status"), report.status},
+                                        {QStringLiteral("status"), DoctorExitStatus(report)},
                                         {QStringLiteral("next"), report.next}});
         }
         const QJsonObject object{{QStringLiteral("steps"), steps},
                                  {QStringLiteral("fans"), fans},
                                  {QStringLiteral("next"), worst.next},
-                                 {QStringLiteral("status"), worst.status}};
+                                 {QStringLiteral("status"), DoctorExitStatus(worst)}};
         cli.out(QJsonDocument(object).toJson(QJsonDocument::Indented));
-        return worst.status;
+        return DoctorExitStatus(worst);
     }
 
     // A pipe or a log may not take the marks; the words say the same.
@@ -103,5 +116,5 @@ int RunDoctor(Command &cli)
         if (&report != &reports.last())
             cli.print(QString());
     }
-    return worst.status;
+    return DoctorExitStatus(worst);
 }

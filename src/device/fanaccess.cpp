@@ -1,29 +1,27 @@
-#include "cli/doctor.h"
+#include "device/fanaccess.h"
 
-#include "cli/clicontext.h"
+#include "device/fanprotocol.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <systemd/sd-login.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-const QByteArray kVendor = "0c45";
-const QByteArray kProduct = "7701";
-const QString kRuleName = QStringLiteral("70-vortigram.rules");
 constexpr quint32 kAclVersion = 2;
 constexpr mode_t kReadWrite = 06;
 
@@ -104,8 +102,8 @@ QList<UsbFan> FansOnBus(const DoctorEnvironment &environment)
     const QDir devices(environment.sysRoot + QStringLiteral("/bus/usb/devices"));
     for (const QString &name : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = devices.filePath(name);
-        if (ReadTrimmed(folder + QStringLiteral("/idVendor")).toLower() != kVendor
-            || ReadTrimmed(folder + QStringLiteral("/idProduct")).toLower() != kProduct)
+        if (ReadTrimmed(folder + QStringLiteral("/idVendor")).toLower() != FanVendorText().toLatin1()
+            || ReadTrimmed(folder + QStringLiteral("/idProduct")).toLower() != FanProductText().toLatin1())
             continue;
         fans.append({name, QFileInfo(folder).canonicalFilePath(), ReadTrimmed(folder + QStringLiteral("/busnum")),
                      ReadTrimmed(folder + QStringLiteral("/devnum"))});
@@ -136,23 +134,15 @@ struct RuleState
 RuleState FindRule(const DoctorEnvironment &environment)
 {
     RuleState rule;
-    for (const QString &folder : environment.ruleFolders) {
-        const QString path = folder + QLatin1Char('/') + kRuleName;
-        if (const std::optional<struct stat> info = StatOf(path)) {
-            rule.path = path;
-            // A package keeps the mtime it was built with; the ctime is when
-            // the file arrived on this machine.
-            rule.installedNs = std::max(Nanoseconds(info->st_mtim), Nanoseconds(info->st_ctim));
-            return rule;
-        }
+    rule.path = InstalledFanRule(environment.ruleFolders);
+    if (const std::optional<struct stat> info = rule.path.isEmpty() ? std::nullopt : StatOf(rule.path)) {
+        // A package keeps the mtime it was built with; the ctime is when the
+        // file arrived on this machine.
+        rule.installedNs = std::max(Nanoseconds(info->st_mtim), Nanoseconds(info->st_ctim));
+        return rule;
     }
-    for (const QString &folder : environment.unreadRuleFolders) {
-        const QString path = folder + QLatin1Char('/') + kRuleName;
-        if (QFileInfo::exists(path)) {
-            rule.unreadPath = path;
-            break;
-        }
-    }
+    rule.path.clear();
+    rule.unreadPath = InstalledFanRule(environment.unreadRuleFolders);
     return rule;
 }
 
@@ -163,54 +153,61 @@ struct SeatState
     QString detail;
 };
 
-QHash<QByteArray, QByteArray> ReadKeyValues(const QString &path)
-{
-    QHash<QByteArray, QByteArray> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            values.insert(line.left(equals), line.mid(equals + 1));
-    }
-    return values;
-}
-
 SeatState FindSeat(const DoctorEnvironment &environment)
 {
     SeatState seat;
     QString session = environment.environment.value(QStringLiteral("XDG_SESSION_ID"));
-    if (session.isEmpty()) {
-        // The kernel's audit session, which logind names its sessions by;
-        // all ones when the process belongs to none.
-        const QByteArray audit = ReadTrimmed(environment.procSelf + QStringLiteral("/sessionid"));
-        if (!audit.isEmpty() && audit != "4294967295")
-            session = QString::fromLatin1(audit);
-    }
+    if (session.isEmpty() && environment.ownSession)
+        session = environment.ownSession();
     const bool ssh = environment.environment.contains(QStringLiteral("SSH_CONNECTION"))
                      || environment.environment.contains(QStringLiteral("SSH_CLIENT"));
-    const QHash<QByteArray, QByteArray> fields =
-        session.isEmpty() ? QHash<QByteArray, QByteArray>()
-                          : ReadKeyValues(environment.systemdRunRoot + QStringLiteral("/sessions/") + session);
-    seat.remote = ssh || fields.value("REMOTE") == "1";
-    const QString seatName = QString::fromUtf8(fields.value("SEAT"));
-    seat.local = !seat.remote && !seatName.isEmpty() && fields.value("ACTIVE") == "1";
+    const SessionFacts facts = session.isEmpty() || !environment.session ? SessionFacts{} : environment.session(session);
+    seat.remote = ssh || facts.remote;
+    seat.local = !seat.remote && !facts.seat.isEmpty() && facts.active;
     if (ssh)
         seat.detail = QStringLiteral("logged in over SSH, not at the machine's seat");
     else if (session.isEmpty())
         seat.detail = QStringLiteral("in no login session");
-    else if (fields.isEmpty())
+    else if (!facts.known)
         seat.detail = QStringLiteral("session %1, which logind does not know").arg(session);
     else if (seat.remote)
         seat.detail = QStringLiteral("session %1 is a remote login, not at the machine's seat").arg(session);
-    else if (seatName.isEmpty())
+    else if (facts.seat.isEmpty())
         seat.detail = QStringLiteral("session %1 has no seat").arg(session);
     else if (!seat.local)
-        seat.detail = QStringLiteral("session %1 on %2 is not the active one").arg(session, seatName);
+        seat.detail = QStringLiteral("session %1 on %2 is not the active one").arg(session, facts.seat);
     else
-        seat.detail = QStringLiteral("session %1 on %2, active").arg(session, seatName);
+        seat.detail = QStringLiteral("session %1 on %2, active").arg(session, facts.seat);
     return seat;
+}
+
+// sd-login's answers, each string it hands out freed here.
+QString SdString(int result, char *text)
+{
+    const QString value = result >= 0 && text ? QString::fromUtf8(text) : QString();
+    std::free(text);
+    return value;
+}
+
+QString OwnSession()
+{
+    char *session = nullptr;
+    return SdString(::sd_pid_get_session(0, &session), session);
+}
+
+SessionFacts SessionOf(const QString &id)
+{
+    const QByteArray name = id.toUtf8();
+    SessionFacts facts;
+    char *state = nullptr;
+    facts.known = !SdString(::sd_session_get_state(name.constData(), &state), state).isEmpty();
+    if (!facts.known)
+        return facts;
+    char *seat = nullptr;
+    facts.seat = SdString(::sd_session_get_seat(name.constData(), &seat), seat);
+    facts.active = ::sd_session_is_active(name.constData()) > 0;
+    facts.remote = ::sd_session_is_remote(name.constData()) > 0;
+    return facts;
 }
 
 QString WhoAmI(const DoctorEnvironment &environment)
@@ -238,7 +235,7 @@ void AddRuleAndSeat(const DoctorEnvironment &environment, const RuleState &rule,
     } else {
         report->steps.append({QStringLiteral("rule"), fanOpens,
                               QStringLiteral("udev rule %1 is not installed (looked in %2)")
-                                      .arg(kRuleName, environment.ruleFolders.join(QStringLiteral(", ")))
+                                      .arg(kFanRuleName, environment.ruleFolders.join(QStringLiteral(", ")))
                                   + notNeeded});
     }
     report->steps.append({QStringLiteral("seat"), seat.local || fanOpens,
@@ -253,7 +250,7 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
     report.fan = fan.name;
     report.steps.append({QStringLiteral("usb"), true,
                          QStringLiteral("fan %1:%2 on the USB bus at %3 (bus %4, device %5)")
-                             .arg(QLatin1String(kVendor), QLatin1String(kProduct), fan.name,
+                             .arg(FanVendorText(), FanProductText(), fan.name,
                                   QString::fromLatin1(fan.busnum), QString::fromLatin1(fan.devnum))});
     const QStringList hidraw = HidrawOf(environment, fan);
     QString node;
@@ -277,7 +274,7 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
                           : QStringLiteral("Check that udev is running (it makes the nodes in %1), then plug the fan "
                                            "in again.")
                                 .arg(environment.devRoot);
-        report.status = kExitNoAccess;
+        report.verdict = FanAccessVerdict::NoAccess;
         return report;
     }
 
@@ -313,7 +310,7 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
                                           why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why))});
     AddRuleAndSeat(environment, rule, seat, Nanoseconds(info->st_ctim), opens, &report);
 
-    report.status = opens ? kExitSuccess : kExitNoAccess;
+    report.verdict = opens ? FanAccessVerdict::Ready : FanAccessVerdict::NoAccess;
     if (opens)
         report.next = QStringLiteral("Nothing: the fan is ready.");
     else if (seat.remote)
@@ -357,7 +354,40 @@ DoctorEnvironment DoctorEnvironment::Real()
         environment.gids += groups.mid(0, std::max(got, 0));
     }
     environment.probeOpen = true;
+    environment.ownSession = OwnSession;
+    environment.session = SessionOf;
     return environment;
+}
+
+QStringList FanRuleFolders()
+{
+    return {QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/run/udev/rules.d"),
+            QStringLiteral("/usr/lib/udev/rules.d"), QStringLiteral("/lib/udev/rules.d")};
+}
+
+QStringList UnreadFanRuleFolders()
+{
+    return {QStringLiteral("/usr/local/lib/udev/rules.d"), QStringLiteral("/usr/local/etc/udev/rules.d")};
+}
+
+QString InstalledFanRule(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = folder + QLatin1Char('/') + kFanRuleName;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+QString FanVendorText()
+{
+    return QStringLiteral("%1").arg(kFanVendorId, 4, 16, QLatin1Char('0'));
+}
+
+QString FanProductText()
+{
+    return QStringLiteral("%1").arg(kFanProductId, 4, 16, QLatin1Char('0'));
 }
 
 QList<AclEntry> ParseAcl(const QByteArray &bytes)
@@ -430,10 +460,10 @@ QList<DoctorReport> Diagnose(const DoctorEnvironment &environment)
         return reports;
     DoctorReport none;
     none.steps.append({QStringLiteral("usb"), false,
-                       QStringLiteral("no fan %1:%2 on the USB bus").arg(QLatin1String(kVendor), QLatin1String(kProduct))});
+                       QStringLiteral("no fan %1:%2 on the USB bus").arg(FanVendorText(), FanProductText())});
     // Root opens any node, so neither the rule nor a seat stands in its way.
     AddRuleAndSeat(environment, rule, seat, std::nullopt, environment.uid == 0, &none);
     none.next = QStringLiteral("Plug the fan in, then run this again.");
-    none.status = kExitNoFan;
+    none.verdict = FanAccessVerdict::NoFan;
     return {none};
 }
