@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,10 +88,15 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     m_threshold->setPageStep(16);
     m_thresholdValue = new QLabel(this);
     m_thresholdValue->setObjectName(QStringLiteral("ThresholdValue"));
-    m_thresholdValue->setMinimumWidth(m_thresholdValue->fontMetrics().horizontalAdvance(QStringLiteral("888")));
+    m_thresholdValue->setMinimumWidth(
+        m_thresholdValue->fontMetrics().horizontalAdvance(tr("auto: %1").arg(888)));
     auto *thresholdLabel = new QLabel(tr("&Threshold:"), this);
     thresholdLabel->setBuddy(m_threshold);
-    thresholdLabel->setToolTip(tr("Pixels darker than this light their dot"));
+    thresholdLabel->setToolTip(tr("Pixels darker than this light their dot; found in the picture until you move it"));
+    m_autoThreshold = new QToolButton(this);
+    m_autoThreshold->setObjectName(QStringLiteral("AutoThresholdButton"));
+    m_autoThreshold->setText(tr("&Auto"));
+    m_autoThreshold->setToolTip(tr("Find the threshold in the picture again"));
     m_invert = new QCheckBox(tr("&Invert: light pixels light the dots"), this);
     m_invert->setObjectName(QStringLiteral("InvertBox"));
     m_dither = new QCheckBox(tr("D&ither, for photographs"), this);
@@ -113,6 +120,7 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     controls->addWidget(thresholdLabel, 3, 0);
     controls->addWidget(m_threshold, 3, 1);
     controls->addWidget(m_thresholdValue, 3, 2);
+    controls->addWidget(m_autoThreshold, 3, 3);
     controls->addWidget(m_invert, 4, 0, 1, 3);
     controls->addWidget(m_dither, 5, 0, 1, 3);
     controls->setRowStretch(6, 1);
@@ -140,14 +148,23 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     for (QAbstractButton *choice : {static_cast<QAbstractButton *>(m_band), static_cast<QAbstractButton *>(m_disc),
                                     static_cast<QAbstractButton *>(m_invert), static_cast<QAbstractButton *>(m_dither)})
         connect(choice, &QAbstractButton::toggled, this, &PictureImportDialog::LayDots);
-    connect(m_threshold, &QSlider::valueChanged, this, &PictureImportDialog::LayDots);
+    // Moving the slider takes the threshold over from the picture.
+    connect(m_threshold, &QSlider::valueChanged, this, [this] {
+        m_automatic = false;
+        LayDots();
+    });
+    connect(m_autoThreshold, &QToolButton::clicked, this, [this] {
+        m_automatic = true;
+        LayDots();
+    });
 }
 
 PictureOptions PictureImportDialog::options() const
 {
     PictureOptions options;
     options.map = m_disc->isChecked() ? PictureMap::Disc : PictureMap::Band;
-    options.threshold = m_threshold->value();
+    if (!m_automatic)
+        options.threshold = m_threshold->value();
     options.invert = m_invert->isChecked();
     options.dither = m_dither->isChecked();
     return options;
@@ -156,15 +173,32 @@ PictureOptions PictureImportDialog::options() const
 void PictureImportDialog::ShowOptions(const PictureOptions &options)
 {
     (options.map == PictureMap::Disc ? m_disc : m_band)->setChecked(true);
-    m_threshold->setValue(std::clamp(options.threshold, 0, 255));
+    m_automatic = !options.threshold;
+    {
+        const QSignalBlocker quiet(m_threshold);
+        m_threshold->setValue(std::clamp(options.threshold.value_or(128), 0, 255));
+    }
     m_invert->setChecked(options.invert);
     m_dither->setChecked(options.dither);
 }
 
 void PictureImportDialog::LayDots()
 {
-    m_thresholdValue->setText(QString::number(m_threshold->value()));
-    m_row = PictureToRow(m_picture, options());
+    const LaidPicture laid = LayPicture(m_picture, options());
+    m_row = laid.row;
+    if (m_automatic) {
+        // The slider shows what was found, and says so.
+        const QSignalBlocker quiet(m_threshold);
+        m_threshold->setValue(laid.threshold);
+        m_thresholdValue->setText(tr("auto: %1").arg(laid.threshold));
+        m_thresholdValue->setToolTip(laid.lightForeground
+                                         ? tr("The picture is light on a dark ground: its light part lights the dots")
+                                         : QString());
+    } else {
+        m_thresholdValue->setText(QString::number(m_threshold->value()));
+        m_thresholdValue->setToolTip(QString());
+    }
+    m_autoThreshold->setEnabled(!m_automatic);
 
     const RowBitmap display = DisplayOrder(m_row);
     const qreal ratio = devicePixelRatioF();

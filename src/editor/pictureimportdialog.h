@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QRadioButton;
 class QSlider;
+class QToolButton;
 
 // Lays one picture onto a row's dots: the user picks how (across the band
 // or over the whole disc, how dark counts as lit, inverted, dithered) and
@@ -38,6 +39,8 @@ private:
     QRadioButton *m_disc = nullptr;
     QSlider *m_threshold = nullptr;
     QLabel *m_thresholdValue = nullptr;
+    QToolButton *m_autoThreshold = nullptr;
+    bool m_automatic = true; // the threshold is the one found in the picture
     QCheckBox *m_invert = nullptr;
     QCheckBox *m_dither = nullptr;
     QLabel *m_dots = nullptr;

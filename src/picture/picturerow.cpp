@@ -4,11 +4,13 @@
 #include "preview/fanpainter.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,10 +19,9 @@ namespace {
 // whole numbers, so that a threshold is met or missed exactly.
 constexpr int kWhite = 255000;
 
+// Pixels come here over white paper already (AtSize), opaque.
 int Lightness(QRgb pixel)
 {
-    if (qAlpha(pixel) < 128)
-        return kWhite;
     return 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel);
 }
 
@@ -42,13 +43,98 @@ struct DotGrid
     std::vector<bool> present;
 };
 
+// How dark and light are told apart: below the threshold is dark, and
+// dark lights the dot unless invert.
+struct Cut
+{
+    int threshold = 128;
+    bool invert = false;
+    bool lightForeground = false; // invert because the foreground was found light
+};
+
+// The threshold that best parts the dots into two kinds (Otsu's method:
+// the most variance between the two), over lightness rounded to whole
+// levels; none when the dots are all of one lightness. Among equally good
+// cuts the middle one is taken, so that a picture and its negative are cut
+// at mirrored places.
+std::optional<int> OtsuThreshold(const std::array<int, 256> &histogram)
+{
+    double total = 0, sum = 0;
+    for (int level = 0; level < 256; ++level) {
+        total += histogram[level];
+        sum += double(level) * histogram[level];
+    }
+    double below = 0, belowSum = 0, best = 0;
+    int first = -1, last = -1;
+    for (int k = 0; k < 255; ++k) {
+        below += histogram[k];
+        belowSum += double(k) * histogram[k];
+        const double above = total - below;
+        if (below == 0 || above == 0)
+            continue;
+        const double gap = belowSum / below - (sum - belowSum) / above;
+        const double between = below * above * gap * gap;
+        if (between > best * (1 + 1e-12)) {
+            best = between;
+            first = last = k;
+        } else if (between >= best * (1 - 1e-12) && last == k - 1) {
+            last = k;
+        }
+    }
+    if (first < 0)
+        return std::nullopt;
+    return (first + last) / 2 + 1; // dark: up to the cut's level
+}
+
+QImage AtSize(const QImage &picture, QSize size);
+
+// Whether most of the picture's outermost pixels, as on paper, are dark:
+// the ground a logo stands on. Half and half is no dark ground.
+bool DarkEdge(const QImage &picture, int threshold)
+{
+    const QImage argb = AtSize(picture, picture.size());
+    int dark = 0;
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        const bool edgeRow = y == 0 || y == argb.height() - 1;
+        for (int x = 0; x < argb.width(); x += edgeRow || argb.width() == 1 ? 1 : argb.width() - 1) {
+            dark += Lightness(line[x]) < threshold * 1000;
+            ++count;
+        }
+    }
+    return 2 * dark > count;
+}
+
+// The cut for the dots of picture: the options' own threshold, or one
+// found over the dots as laid, the foreground lit whichever it is.
+Cut CutFor(DotGrid &grid, const QImage &picture, const PictureOptions &options)
+{
+    if (options.threshold)
+        return {std::clamp(*options.threshold, 0, 255), options.invert, false};
+    std::array<int, 256> histogram{};
+    for (size_t i = 0; i < grid.lightness.size(); ++i) {
+        if (!grid.present[i])
+            continue;
+        // Whole levels, so that the cut falls between two of them exactly.
+        grid.lightness[i] = std::round(std::clamp(grid.lightness[i], 0.0, 255.0));
+        ++histogram[static_cast<size_t>(grid.lightness[i])];
+    }
+    const std::optional<int> found = OtsuThreshold(histogram);
+    if (!found)
+        return {128, options.invert, false};
+    // A dark edge is a dark ground: the picture is what is light on it.
+    const bool light = DarkEdge(picture, *found);
+    return {*found, options.invert != light, light};
+}
+
 // Which dots are lit. The error diffusion is Floyd–Steinberg's, row by row
 // and left to right. With roundColumns the columns go round, as they do on
 // the disc: the next row's error wraps past either end, and only the last
 // column's neighbour in its own row, done already, gets none.
-std::vector<bool> LitDots(DotGrid grid, const PictureOptions &options, bool roundColumns)
+std::vector<bool> LitDots(DotGrid grid, const Cut &cut, bool dither, bool roundColumns)
 {
-    const double threshold = std::clamp(options.threshold, 0, 255);
+    const double threshold = cut.threshold;
     std::vector<bool> lit(grid.lightness.size(), false);
     const auto spread = [&grid, roundColumns](int x, int y, double error) {
         if (y >= grid.height)
@@ -68,8 +154,8 @@ std::vector<bool> LitDots(DotGrid grid, const PictureOptions &options, bool roun
                 continue;
             const double value = grid.lightness[i];
             const bool dark = value < threshold;
-            lit[i] = dark != options.invert;
-            if (!options.dither)
+            lit[i] = dark != cut.invert;
+            if (!dither)
                 continue;
             const double error = value - (dark ? 0.0 : 255.0);
             if (x + 1 < grid.width)
@@ -82,21 +168,25 @@ std::vector<bool> LitDots(DotGrid grid, const PictureOptions &options, bool roun
     return lit;
 }
 
-// picture at size, smoothly scaled when that is another size, in a format
-// whose pixels read as they are, alpha apart from the colour. Scaling works
-// on premultiplied pixels, so a transparent pixel's colour bleeds into none.
+// picture at size over white paper, smoothly scaled when that is another
+// size: a transparent pixel is white, a half transparent one as light again
+// as its colour over white, exactly as a picture flattened on white.
 QImage AtSize(const QImage &picture, QSize size)
 {
-    if (picture.size() == size)
-        return picture.convertToFormat(QImage::Format_ARGB32);
-    const QImage::Format working =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return picture.convertToFormat(working)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
+    QImage paper;
+    if (picture.hasAlphaChannel()) {
+        paper = QImage(picture.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, picture);
+    } else {
+        paper = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    if (paper.size() == size)
+        return paper;
+    return paper.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-RowBitmap BandRow(const QImage &picture, const PictureOptions &options)
+LaidPicture BandRow(const QImage &picture, const PictureOptions &options)
 {
     QSize size = picture.size();
     if (size.height() > kLedCount) {
@@ -115,7 +205,8 @@ RowBitmap BandRow(const QImage &picture, const PictureOptions &options)
             grid.present[i] = true;
         }
     }
-    const std::vector<bool> lit = LitDots(std::move(grid), options, false);
+    const Cut cut = CutFor(grid, picture, options);
+    const std::vector<bool> lit = LitDots(std::move(grid), cut, options.dither, false);
 
     // Placed as RasteriseText places a text's block: from (120 - width) / 2.
     const int start = (kColumnCount - band.width()) / 2;
@@ -127,7 +218,7 @@ RowBitmap BandRow(const QImage &picture, const PictureOptions &options)
                 row[static_cast<size_t>(start + x)] |= static_cast<quint8>(1u << (kLedCount - 1 - (top + y)));
         }
     }
-    return row;
+    return {row, cut.threshold, cut.lightForeground};
 }
 
 // The disc is worked on four times the preview's size: the smallest cell,
@@ -182,7 +273,7 @@ struct DiscCells
     }
 };
 
-RowBitmap DiscRow(const QImage &picture, const PictureOptions &options)
+LaidPicture DiscRow(const QImage &picture, const PictureOptions &options)
 {
     const double fit = double(kDiscSide) / std::max(picture.width(), picture.height());
     const QSize size(std::clamp(static_cast<int>(std::round(picture.width() * fit)), 1, kDiscSide),
@@ -214,7 +305,8 @@ RowBitmap DiscRow(const QImage &picture, const PictureOptions &options)
         grid.present[dot] = true;
         grid.lightness[dot] = static_cast<double>(sums[dot]) / (1000.0 * covered[dot]);
     }
-    const std::vector<bool> lit = LitDots(std::move(grid), options, true);
+    const Cut cut = CutFor(grid, picture, options);
+    const std::vector<bool> lit = LitDots(std::move(grid), cut, options.dither, true);
 
     RowBitmap display{};
     for (int column = 0; column < kColumnCount; ++column) {
@@ -223,14 +315,19 @@ RowBitmap DiscRow(const QImage &picture, const PictureOptions &options)
                 display[static_cast<size_t>(column)] |= static_cast<quint8>(1u << led);
         }
     }
-    return StoredOrder(display);
+    return {StoredOrder(display), cut.threshold, cut.lightForeground};
 }
 
 } // namespace
 
-RowBitmap PictureToRow(const QImage &picture, const PictureOptions &options)
+LaidPicture LayPicture(const QImage &picture, const PictureOptions &options)
 {
     if (picture.isNull())
-        return {};
+        return {{}, options.threshold.value_or(128), false};
     return options.map == PictureMap::Disc ? DiscRow(picture, options) : BandRow(picture, options);
+}
+
+RowBitmap PictureToRow(const QImage &picture, const PictureOptions &options)
+{
+    return LayPicture(picture, options).row;
 }

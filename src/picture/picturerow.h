@@ -2,6 +2,8 @@
 
 #include "model/rowbitmap.h"
 
+#include <optional>
+
 class QImage;
 
 // How a picture is laid on the fan.
@@ -21,7 +23,10 @@ struct PictureOptions
     PictureMap map = PictureMap::Band;
     // A pixel is dark, and its dot lit, when 0.299 R + 0.587 G + 0.114 B is
     // below this. 0 to 255; a value beyond counts as the nearest of the two.
-    int threshold = 128;
+    // None: found in the picture as it is laid (Otsu's method over its dots),
+    // lighting the picture's foreground, which is the light part when the
+    // picture's edge is dark: a logo and its negative give the same dots.
+    std::optional<int> threshold = std::nullopt;
     // Light pixels lit and dark ones not: over the picture, exactly the dots
     // that would otherwise stay dark.
     bool invert = false;
@@ -50,7 +55,8 @@ struct PictureOptions
 // logo say, stands upright and undistorted on the spinning fan, as DrawFan
 // shows the row.
 //
-// A pixel with alpha below 128 counts as light. Where there is no picture
+// A pixel is taken as it shows on white paper: a transparent one is white,
+// a half transparent one as light again as its colour over white. Where there is no picture
 // nothing is lit, inverted or not: the band's columns beside a narrow
 // picture, and on the disc a cell that lies mostly beside a picture that is
 // not square. Dithering runs over the picture's dots: along the band's
@@ -59,3 +65,14 @@ struct PictureOptions
 // the neighbouring cells of the next ring in. A null picture lights
 // nothing.
 RowBitmap PictureToRow(const QImage &picture, const PictureOptions &options = {});
+
+// The same, with how the dots were told apart: the threshold given, or the
+// one found, and whether the light part of the picture lit the dots because
+// it was found to be the foreground (Invert then lights the other part).
+struct LaidPicture
+{
+    RowBitmap row{};
+    int threshold = 128;
+    bool lightForeground = false;
+};
+LaidPicture LayPicture(const QImage &picture, const PictureOptions &options = {});

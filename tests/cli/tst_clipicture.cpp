@@ -144,8 +144,11 @@ private slots:
         QTest::newRow("a text picture takes no picture options")
             << QStringList{"--map", "disc", "--invert", "--text-picture", QStringLiteral("Привет"), "--picture",
                            "FILE:ringed.png"}
-            << PictureOptions{PictureMap::Disc, 128, true}
+            << PictureOptions{PictureMap::Disc, std::nullopt, true}
             << QStringList{QStringLiteral("textpicture:Привет"), "picture:ringed.png:0"} << QString();
+        QTest::newRow("threshold auto, as by default")
+            << QStringList{"--threshold", "AUTO", "--picture", "FILE:ringed.png"} << band
+            << QStringList{"picture:ringed.png:0"} << QString();
         QTest::newRow("SVG with text") << QStringList{"--picture", "FILE:words.svg"} << band
                                        << QStringList{"picture:words.svg:0"} << QString();
     }
@@ -228,7 +231,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
-        const QString threshold = QStringLiteral("is no threshold; it takes a whole number from 0 to 255.");
+        const QString threshold = QStringLiteral("is no threshold; it takes auto or a whole number from 0 to 255.");
         QTest::newRow("threshold 256") << QStringList{"--threshold", "256"} << "--threshold \"256\" " + threshold;
         QTest::newRow("threshold -1") << QStringList{"--threshold=-1"} << "--threshold \"-1\" " + threshold;
         QTest::newRow("threshold not a number")
@@ -262,7 +265,7 @@ private slots:
         const ProgramRun run = RunCliProgram({"compose", "--help"});
         QCOMPARE(run.status, 0);
         const QString help = QString::fromUtf8(run.out);
-        for (const char *option : {"--picture <file>", "--text-picture <text>", "--map <band|disc>", "--threshold <n>",
+        for (const char *option : {"--picture <file>", "--text-picture <text>", "--map <band|disc>", "--threshold <auto|n>",
                                    "--dither", "--invert"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY(help.startsWith(QStringLiteral("Usage: vortigram-cli compose [options] ROW... -o FILE\n")));

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -127,6 +128,33 @@ private slots:
         const PictureOptions chosen = dialog.options();
         QVERIFY(chosen.invert && chosen.dither);
         QCOMPARE(dotsNow(), PictureToRow(logo, chosen));
+    }
+
+    // The threshold starts as the one found in the picture, and says so;
+    // moving the slider takes it over, and Auto gives it back.
+    void thresholdStartsFoundInThePicture()
+    {
+        const QImage logo = Logo();
+        PictureImportDialog dialog(logo, QStringLiteral("logo.png"), PictureOptions{});
+        auto *slider = Child<QSlider>(dialog, "ThresholdSlider");
+        auto *value = Child<QLabel>(dialog, "ThresholdValue");
+        auto *automatic = Child<QToolButton>(dialog, "AutoThresholdButton");
+        const LaidPicture found = LayPicture(logo, {});
+        QCOMPARE(value->text(), QStringLiteral("auto: %1").arg(found.threshold));
+        QCOMPARE(slider->value(), found.threshold);
+        QVERIFY(!dialog.options().threshold);
+        QVERIFY(!automatic->isEnabled());
+
+        slider->setValue(40);
+        QCOMPARE(value->text(), QStringLiteral("40"));
+        QCOMPARE(dialog.options().threshold, 40);
+        QCOMPARE(dialog.row(), PictureToRow(logo, dialog.options()));
+        QVERIFY(automatic->isEnabled());
+
+        automatic->click();
+        QCOMPARE(value->text(), QStringLiteral("auto: %1").arg(found.threshold));
+        QVERIFY(!dialog.options().threshold);
+        QCOMPARE(dialog.row(), found.row);
     }
 
     void dialogStartsFromTheChoicesItIsGiven()

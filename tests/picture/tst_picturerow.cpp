@@ -153,6 +153,29 @@ double Likeness(const QImage &picture, const RowBitmap &stored)
     return either == 0 ? 0.0 : double(both) / either;
 }
 
+// Real logos and icons, made by others (fixtures/README says whose).
+QImage RealPicture(const QString &name)
+{
+    return QImage(QStringLiteral(VORTIGRAM_SOURCE_DIR "/tests/picture/fixtures/") + name);
+}
+
+// As if saved without transparency: over white paper.
+QImage Flattened(const QImage &picture)
+{
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, picture);
+    return flat;
+}
+
+// Light for dark, as a logo is printed for a dark ground.
+QImage Negative(const QImage &picture)
+{
+    QImage negative = picture.convertToFormat(QImage::Format_RGB32);
+    negative.invertPixels();
+    return negative;
+}
+
 } // namespace
 
 class PictureRowTest : public QObject
@@ -532,6 +555,53 @@ private slots:
         const QImage converted = text.convertToFormat(static_cast<QImage::Format>(format));
         for (PictureMap map : {PictureMap::Band, PictureMap::Disc})
             QCOMPARE(PictureToRow(converted, {map}), PictureToRow(text, {map}));
+    }
+
+    // With no options, real logos and icons light a share of their dots
+    // that shows them; transparent pixels are paper, so a transparent logo
+    // and the same logo flattened on white agree; and a logo and its
+    // negative (light on dark, found so by its dark edge) agree too.
+    void realPicturesWithNoOptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<PictureMap>("map");
+        QTest::addColumn<int>("least"); // lit dots
+        QTest::addColumn<int>("most");
+        QTest::newRow("Debian swirl, band") << "debian-swirl-48.png" << PictureMap::Band << 12 << 35;
+        QTest::newRow("Debian swirl, disc") << "debian-swirl-48.png" << PictureMap::Disc << 120 << 500;
+        QTest::newRow("game controller, band") << "adwaita-input-gaming-512.png" << PictureMap::Band << 12 << 40;
+        QTest::newRow("game controller, disc") << "adwaita-input-gaming-512.png" << PictureMap::Disc << 120 << 500;
+    }
+    void realPicturesWithNoOptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(PictureMap, map);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        const QImage picture = RealPicture(name);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.hasAlphaChannel());
+        const PictureOptions options{map};
+        const LaidPicture laid = LayPicture(picture, options);
+        const int lit = LitCount(laid.row);
+        qInfo("%s: %d dots lit, threshold %d", qPrintable(name), lit, laid.threshold);
+        QVERIFY2(lit >= least && lit <= most, qPrintable(QString::number(lit)));
+        QVERIFY(!laid.lightForeground);
+
+        QCOMPARE(PictureToRow(Flattened(picture), options), laid.row);
+        // The negative's pixels are scaled down with their own rounding: a
+        // dot whose cell lies right at the threshold may go either way.
+        const LaidPicture negative = LayPicture(Negative(Flattened(picture)), options);
+        QVERIFY(negative.lightForeground);
+        int differ = 0;
+        for (int k = 0; k < kColumnCount; ++k)
+            differ += std::popcount(static_cast<unsigned>(negative.row[k] ^ laid.row[k]));
+        QVERIFY2(differ * 50 <= lit, qPrintable(QStringLiteral("%1 of %2 dots differ").arg(differ).arg(lit)));
+        // Invert still lights the other part, of the negative too.
+        PictureOptions inverted = options;
+        inverted.invert = true;
+        QCOMPARE(LitCount(PictureToRow(Negative(Flattened(picture)), inverted)) + LitCount(negative.row),
+                 LitCount(PictureToRow(Flattened(picture), {map, 0, true})));
     }
 };
 

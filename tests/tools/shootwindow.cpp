@@ -19,6 +19,7 @@
 #include "shell/qtuserprompts.h"
 #include "shell/windowcontrols.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -141,7 +142,12 @@ int main(int argc, char **argv)
     }
     std::unique_ptr<PictureImportDialog> import;
     if (state.startsWith(QLatin1String("import-"))) {
-        import = std::make_unique<PictureImportDialog>(Logo(), QStringLiteral("logo.png"), PictureOptions{});
+        // A picture file named after the state is shown in place of the
+        // drawn logo: a real logo or icon, as users bring them.
+        const QString file = args.value(3);
+        const QImage picture = file.isEmpty() ? Logo() : QImage(file);
+        import = std::make_unique<PictureImportDialog>(picture, file.isEmpty() ? QStringLiteral("logo.png") : QFileInfo(file).fileName(),
+                                                       PictureOptions{});
         if (state == QLatin1String("import-disc"))
             import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
         shown = import.get();

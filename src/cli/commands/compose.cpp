@@ -47,9 +47,11 @@ CommandSyntax ComposeSyntax()
                 QStringLiteral("band|disc")},
                ValueOffer::Words, {QStringLiteral("band"), QStringLiteral("disc")});
     syntax.add({QStringLiteral("threshold"),
-                QStringLiteral("A picture's pixel is a lit dot when its luminance is below this, 0 to 255 "
-                               "(default 128)."),
-                QStringLiteral("n")});
+                QStringLiteral("A picture's pixel is a lit dot when its luminance is below this, 0 to 255; "
+                               "auto (the default) finds it in the picture and lights its foreground, dark on "
+                               "light or light on dark."),
+                QStringLiteral("auto|n")},
+               ValueOffer::Words, {QStringLiteral("auto")});
     syntax.add({QStringLiteral("dither"), QStringLiteral("Spread a picture's greys over its dots (for photographs).")});
     syntax.add({QStringLiteral("invert"), QStringLiteral("Light a picture's light pixels instead of its dark ones.")});
     syntax.add({QStringLiteral("open"), QStringLiteral("How the rows open."), QStringLiteral("effect")},
@@ -90,8 +92,10 @@ int RunCompose(Command &cli)
         "row has no text. --map band sets it in the band text is set in, 7 dots high\n"
         "and up to 120 wide (a larger picture is scaled down, a narrower one centred);\n"
         "--map disc lays it over the whole fan, upright as the fan is seen spinning. A\n"
-        "dot is lit where the picture is darker than the threshold (luminance 0 to\n"
-        "255); --dither spreads a photograph's greys over the dots.\n")
+        "dot is lit where the picture, over white, is darker than the threshold\n"
+        "(luminance 0 to 255), found in the picture unless given; a picture light on a\n"
+        "dark ground lights its light part. --dither spreads a photograph's greys over\n"
+        "the dots.\n")
                                    .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
                                         Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
                                         Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4),
@@ -118,10 +122,11 @@ int RunCompose(Command &cli)
     if (parser.isSet(QStringLiteral("threshold"))) {
         const QString word = parser.value(QStringLiteral("threshold"));
         const std::optional<int> threshold = ParseThreshold(word);
-        if (!threshold)
-            return cli.usageError(
-                QStringLiteral("--threshold \"%1\" is no threshold; it takes a whole number from 0 to 255.").arg(word));
-        picture.threshold = *threshold;
+        if (!threshold && word.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
+            return cli.usageError(QStringLiteral("--threshold \"%1\" is no threshold; it takes auto or a whole "
+                                                 "number from 0 to 255.")
+                                      .arg(word));
+        picture.threshold = threshold;
     }
     picture.dither = parser.isSet(QStringLiteral("dither"));
     picture.invert = parser.isSet(QStringLiteral("invert"));
