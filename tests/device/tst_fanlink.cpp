@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -357,6 +359,70 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 5, 2000);
         QCOMPARE(int(f.link.InputReport().snapshot()[8]), 12);
         QCOMPARE(f.platform.openChannels(), 2);
+        f.link.StopReader();
+    }
+
+    // Every answer since the latest report waits, in the order it came,
+    // until it is taken, however many follow it; a report going out drops
+    // the ones before it, which cannot answer it.
+    void answersWaitInOrderUntilTheNextReport_data()
+    {
+        QTest::addColumn<int>("chatter");
+        QTest::newRow("the echo alone") << 0;
+        QTest::newRow("three reports after the echo") << 3;
+    }
+    void answersWaitInOrderUntilTheNextReport()
+    {
+        QFETCH(int, chatter);
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setChatter(chatter);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        const QByteArray chat(kReportDataSize, static_cast<char>(VirtualFan::kChatter));
+        const auto data = [](const Report &report) { return QByteArray(reinterpret_cast<const char *>(&report[1]), 8); };
+        const unsigned long perReport = 1ul + static_cast<unsigned long>(chatter);
+
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), perReport, 2000);
+        // Answers to the first report that nobody took: the second drops them.
+        QVERIFY(f.link.WriteReport(Piece({5, 6, 7, 8, 9, 10, 11, 12})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 2 * perReport, 2000);
+        std::deque<Report> waiting = f.link.InputReport().takeWaiting();
+        QCOMPARE(waiting.size(), size_t(perReport));
+        QCOMPARE(data(waiting[0]), QByteArray::fromHex("05060708090A0B0C"));
+        for (size_t i = 1; i < waiting.size(); ++i)
+            QCOMPARE(data(waiting[i]), chat);
+        QCOMPARE(int(waiting.back()[0]), 0);
+        QVERIFY(f.link.InputReport().takeWaiting().empty()); // taken once
+        // The latest is kept apart from the waiting ones, as before.
+        QCOMPARE(data(f.link.InputReport().snapshot()), chatter ? chat : QByteArray::fromHex("05060708090A0B0C"));
+        QCOMPARE(f.link.InputReport().dropped(), 0ul);
+        f.link.StopReader();
+    }
+
+    // Nobody takes the answers once a download is over, and the reader reads
+    // on: past the limit the oldest go, so a fan that talks without end
+    // costs no more memory than the limit's worth.
+    void waitingAnswersStopAtTheLimit()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        const int beyond = 5;
+        fan->setChatter(static_cast<int>(InputReportBuffer::kWaitingLimit) + beyond);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        const unsigned long all = InputReportBuffer::kWaitingLimit + beyond + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), all, 10000);
+        QCOMPARE(f.link.InputReport().dropped(), static_cast<unsigned long>(beyond + 1));
+        const std::deque<Report> waiting = f.link.InputReport().takeWaiting();
+        QCOMPARE(waiting.size(), InputReportBuffer::kWaitingLimit);
+        // The acceptance was the oldest, and went first.
+        QVERIFY(std::all_of(waiting.begin(), waiting.end(),
+                            [](const Report &r) { return r[1] == VirtualFan::kChatter; }));
         f.link.StopReader();
     }
 

@@ -235,7 +235,8 @@ private slots:
         QVERIFY(w.exposed);
         QCOMPARE(w.linkState(), kConnected);
         LoopWatch loop;
-        // How many looks the download took: one a report at best.
+        // How often the watchdog clock ran meanwhile: the answers pace the
+        // download, the clock only watches over it.
         QSignalSpy ticks(USBTimer(w.form), &QTimer::timeout);
         QElapsedTimer took;
         took.start();
@@ -263,6 +264,8 @@ private slots:
         QVERIFY(w.send(m_guest, 2));
         LoopWatch loop;
         QTest::qWait(2000);
+        // Two seconds without an answer are said where the link's state is.
+        QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), QStringLiteral("No answer from the fan"), 2000);
         QCOMPARE(w.form.sentCount(), 8);
         QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
@@ -331,9 +334,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(w.send(m_guest, 8));
-        // The window looks at the latest answer only, every 5 ms; most
-        // echoes are overwritten by the flood before it looks, so the
-        // download takes many times as long as without it.
+        // The window looks at every answer in the order it came, so the
+        // flood can only add its own reports between the echoes.
         QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 240000);
         const qint64 took = clock.elapsed();
         PrintMessages(w.prompts);
