@@ -43,7 +43,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_arrivals;
     }
-    void store(const unsigned char *data, std::size_t length)
+    // True when this answer is the first to wait since the last take or
+    // mark: only then need the user-interface thread be told, as it takes
+    // all that wait at once.
+    bool store(const unsigned char *data, std::size_t length)
     {
         std::lock_guard lock(m_mutex);
         StoreHidRead(m_report, data, length);
@@ -53,6 +56,7 @@ public:
             ++m_dropped;
         }
         m_waiting.push_back(m_report);
+        return m_waiting.size() == 1;
     }
     void markSent()
     {

@@ -39,9 +39,9 @@ DownloadDriver::DownloadDriver(FanLink &link, UserPrompts &prompts, QObject *par
     m_clock->setInterval(5);
     m_clock->setTimerType(Qt::PreciseTimer);
     connect(m_clock, &QTimer::timeout, this, &DownloadDriver::tick);
-    // The reader's notices come queued from its thread, one an answer; the
-    // answers themselves wait in the link, in order, until they are taken.
-    connect(&m_link, &FanLink::inputReportArrived, this, &DownloadDriver::answersArrived);
+    // The reader's notices come queued from its thread; the answers
+    // themselves wait in the link, in order, until they are taken.
+    connect(&m_link, &FanLink::answersWaiting, this, &DownloadDriver::answersArrived);
 }
 
 bool DownloadDriver::running() const

@@ -101,22 +101,38 @@ private slots:
         QVERIFY(!f.link.Connected() || f.platform.openChannels() == 0);
     }
 
-    // Each stored answer is announced once, on the link's thread, and
-    // counted, so a driver can tell a fresh answer from one it has seen.
-    void everyAnswerIsAnnouncedOnce()
+    // Answers that start to wait are announced once, on the link's thread;
+    // the ones stored after them until they are taken need no notice of
+    // their own. Every answer is counted.
+    void waitingAnswersAreAnnouncedOnceUntilTaken()
     {
         LinkFixture f;
         auto fan = std::make_shared<VirtualFan>();
+        fan->setChatter(3);
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
-        QSignalSpy arrived(&f.link, &FanLink::inputReportArrived);
+        QSignalSpy waiting(&f.link, &FanLink::answersWaiting);
         f.link.StartReader();
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, i, 0, 0, 0, 0, 0})));
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 3, 2000);
-        QCOMPARE(f.link.InputReport().arrivals(), 3ul);
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 4ul, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, 2000);
         QTest::qWait(50);
-        QCOMPARE(arrived.size(), 3);
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(f.link.InputReport().takeWaiting().size(), size_t(4));
+
+        const QByteArray unasked = QByteArray::fromHex("0102030405060708");
+        fan->say(unasked);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 2, 2000);
+        fan->say(unasked); // the first still waits
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 6ul, 2000);
+        QTest::qWait(50);
+        QCOMPARE(waiting.size(), 2);
+
+        // A report going out drops what waits: the next answer is news.
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 3, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 10ul, 2000);
+        QCOMPARE(f.link.InputReport().takeWaiting().size(), size_t(4));
         f.link.StopReader();
     }
 

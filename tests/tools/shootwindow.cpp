@@ -1,7 +1,8 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|
+//                        downloading|silentfan]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -65,7 +66,8 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|"
+                               "import-disc|imported|downloading|silentfan]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -77,6 +79,16 @@ int main(int argc, char **argv)
     if (state == QLatin1String("noaccess") || state == QLatin1String("fixaccess")) {
         auto fan = std::make_shared<VirtualFan>();
         fan->setAccessDenied(true);
+        platform.plug(fan, false);
+    }
+    // A download under way: a fan slow enough that it runs for more than a
+    // second, or one that takes the first report and says nothing.
+    const bool downloading = state == QLatin1String("downloading");
+    const bool silentFan = state == QLatin1String("silentfan");
+    if (downloading || silentFan) {
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setAnswerDelay(std::chrono::milliseconds(40));
+        fan->setSilent(silentFan);
         platform.plug(fan, false);
     }
     if (state == QLatin1String("fixaccess")) {
@@ -91,7 +103,7 @@ int main(int argc, char **argv)
         window.SetCnMode();
         RowEdit(window, 0)->setText(QStringLiteral("中文 Cn ") + DisplayText(1) + DisplayText(17));
         RowEdit(window, 1)->setText(QStringLiteral("双字节字符"));
-    } else if (state == QLatin1String("typed")) {
+    } else if (state == QLatin1String("typed") || downloading || silentFan) {
         RowEdit(window, 0)->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
         RowEdit(window, 1)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     }
@@ -140,10 +152,14 @@ int main(int argc, char **argv)
         shown = import.get();
     }
     shown->show();
+    if (downloading || silentFan)
+        window.BtnSendClick();
 
     int status = 1;
-    QTimer::singleShot(800, &app, [&] {
-        if (state == QLatin1String("typed")) {
+    // Progress shows after a second, the silence after two.
+    const int shootAfterMs = downloading ? 1500 : silentFan ? 2600 : 800;
+    QTimer::singleShot(shootAfterMs, &app, [&] {
+        if (state == QLatin1String("typed") || downloading) {
             // One more letter typed into the full row 2: the status bar
             // names what it had no room for.
             QLineEdit *full = RowEdit(window, 1);
