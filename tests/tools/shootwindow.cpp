@@ -151,6 +151,16 @@ int main(int argc, char **argv)
             import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
         shown = import.get();
     }
+    if (downloading || silentFan) {
+        // Pictures in the other rows, with no blank run in them: every
+        // report waits for the fan's answer, so the download takes seconds.
+        for (int r = 2; r < kRowCount; ++r) {
+            RowBitmap dots{};
+            for (int c = 0; c < kColumnCount; ++c)
+                dots[c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
+            window.document().setRowDots(r, dots);
+        }
+    }
     shown->show();
     if (downloading || silentFan)
         window.BtnSendClick();
