@@ -36,8 +36,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_report;
     }
-    // How many reports have been stored so far: a driver that waits for a
-    // fresh answer compares it with the count it saw when it wrote.
+    // How many reports have been stored so far.
     unsigned long arrivals() const
     {
         std::lock_guard lock(m_mutex);
