@@ -186,6 +186,7 @@ void DownloadDriver::updateNotice()
 {
     QString notice;
     QString detail;
+    bool progress = false;
     if (running()) {
         const qint64 silentMs = m_quiet.elapsed();
         if (silentMs >= kSilenceNoticeAfter.count()) {
@@ -197,11 +198,17 @@ void DownloadDriver::updateNotice()
                          .arg(m_transfer.reportCount());
         }
         else if (m_running.elapsed() > kProgressAfter.count()) {
+            if (m_showingProgress && m_progressShown.elapsed() < kProgressEvery.count())
+                return; // a tick comes back to it
+            progress = true;
             notice = tr("Downloading: %1 of %2").arg(m_transfer.reportsSent()).arg(m_transfer.reportCount());
         }
     }
     if (notice == m_notice && detail == m_noticeDetail)
         return;
+    m_showingProgress = progress;
+    if (progress)
+        m_progressShown.start();
     m_notice = notice;
     m_noticeDetail = detail;
     emit noticeChanged();

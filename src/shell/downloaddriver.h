@@ -29,8 +29,12 @@ public:
 
     // A fan silent this long is said to be silent; the transfer waits on.
     static constexpr std::chrono::milliseconds kSilenceNoticeAfter{2000};
-    // A download running longer than this shows how far it has got.
+    // A download running longer than this shows how far it has got,
     static constexpr std::chrono::milliseconds kProgressAfter{1000};
+    // and moves the count on at most this often: each change costs the
+    // window a layout and a repaint of the status bar, which a slow machine
+    // would pay at every report.
+    static constexpr std::chrono::milliseconds kProgressEvery{250};
 
     // Sends image to the fan; an earlier transfer is dropped first.
     void start(const QByteArray &image);
@@ -75,4 +79,6 @@ private:
     bool m_holding = false;
     QString m_notice;
     QString m_noticeDetail;
+    bool m_showingProgress = false;
+    QElapsedTimer m_progressShown;
 };

@@ -186,7 +186,9 @@ private slots:
         const QRegularExpression progress(QStringLiteral("^Downloading: (\\d+) of 128$"));
         const QRegularExpressionMatch shown = progress.match(panel->text());
         QVERIFY2(shown.hasMatch(), qPrintable(panel->text()));
-        QCOMPARE(shown.captured(1).toInt(), w.form.sentCount() / 8);
+        // The count moves on a few times a second, never ahead of the reports.
+        QVERIFY(shown.captured(1).toInt() >= 1);
+        QVERIFY(shown.captured(1).toInt() <= w.form.sentCount() / 8);
         QVERIFY(shown.captured(1).toInt() < 128);
         // It moves on with the download.
         QTRY_VERIFY_WITH_TIMEOUT(progress.match(panel->text()).captured(1).toInt() > shown.captured(1).toInt()
