@@ -38,6 +38,9 @@ DownloadDriver::DownloadDriver(FanLink &link, UserPrompts &prompts, QObject *par
     m_clock->setObjectName(QStringLiteral("USBTimer"));
     m_clock->setInterval(5);
     m_clock->setTimerType(Qt::PreciseTimer);
+    // Armed again after every look: it runs only when 5 ms have passed
+    // without an answer, and wakes the window no more than that.
+    m_clock->setSingleShot(true);
     connect(m_clock, &QTimer::timeout, this, &DownloadDriver::tick);
     // The reader's notices come queued from its thread; the answers
     // themselves wait in the link, in order, until they are taken.
@@ -64,7 +67,6 @@ void DownloadDriver::start(const QByteArray &image)
         return;
     m_running.start();
     m_quiet.start();
-    m_lookedSinceTick = true; // the first report's answer is not there yet
     m_clock->start();
     sendNext(first.report);
 }
@@ -104,7 +106,6 @@ void DownloadDriver::finish()
 
 bool DownloadDriver::look(const Report &answer)
 {
-    m_lookedSinceTick = true;
     const bool accepting = m_transfer.phase() == DownloadTransfer::Phase::AwaitingAcceptance;
     const DownloadTransfer::Step step = m_transfer.Advance(answer);
     switch (step.action) {
@@ -153,6 +154,8 @@ bool DownloadDriver::takeAnswers()
         if (look(answer) || !running())
             break;
     }
+    if (running())
+        m_clock->start();
     updateNotice();
     return true;
 }
@@ -169,16 +172,17 @@ void DownloadDriver::tick()
         m_clock->stop();
         return;
     }
-    if (m_holding)
+    if (m_holding) {
+        m_clock->start();
         return;
-    const bool looked = m_lookedSinceTick;
-    m_lookedSinceTick = false;
+    }
     if (takeAnswers())
         return;
-    // A whole tick without a look: the latest answer as it stands, the
+    // A whole tick without an answer: the latest answer as it stands, the
     // sent mark included, as the clock has always seen it.
-    if (!looked)
-        look(m_link.InputReport().snapshot());
+    look(m_link.InputReport().snapshot());
+    if (running())
+        m_clock->start();
     updateNotice();
 }
 

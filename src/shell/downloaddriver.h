@@ -14,11 +14,11 @@ class QTimer;
 class UserPrompts;
 
 // The window's download: the transfer steps as the fan's answers arrive,
-// each answer looked at in the order it came. A 5 ms clock watches over it:
-// it picks up answers whose notice has not come through yet, and after a
-// quiet tick it looks at the latest answer as it stands, so that a report
-// whose first byte is the sent mark goes out without the fan's word, as it
-// always has. What goes wrong on the way is told in message boxes as it
+// each answer looked at in the order it came. A 5 ms clock watches over it,
+// running out only when that long has passed without an answer: it picks up
+// answers whose notice has not come through yet, or else looks at the latest
+// answer as it stands, so that a report whose first byte is the sent mark
+// goes out without the fan's word, as it always has. What goes wrong on the way is told in message boxes as it
 // happens; the transfer goes on or ends as the fan's answers decide.
 class DownloadDriver : public QObject
 {
@@ -74,7 +74,6 @@ private:
     QTimer *m_clock;
     QElapsedTimer m_running;   // since the first report
     QElapsedTimer m_quiet;     // since the fan's latest answer, or the first report
-    bool m_lookedSinceTick = false;
     // The second report is going out: nothing else is looked at until it is.
     bool m_holding = false;
     QString m_notice;
