@@ -1,7 +1,7 @@
-// A full download of eight rows to a virtual fan that answers at once:
-// by the window, paced by the real 5 ms timer (the floor is 128 reports x
-// 5 ms = 640 ms), and by vortigram-cli's driver, paced by the fan's answers
-// alone. The run ends with the ratio of the two.
+// A full download of eight rows to a virtual fan that answers at once: by
+// the window and by vortigram-cli's driver, both paced by the fan's answers,
+// and by the window again with a fan that sends other reports after each
+// answer. The run ends with the times side by side and their ratio.
 
 #include "cli/clidownload.h"
 #include "device/downloadimage.h"
@@ -45,6 +45,9 @@ void BM_DownloadEightRows(benchmark::State &state)
 {
     VirtualHidPlatform platform;
     auto fan = std::make_shared<VirtualFan>();
+    // The range is how many reports of its own the fan sends after each
+    // answer.
+    fan->setChatter(static_cast<int>(state.range(0)));
     platform.plug(fan, false);
     QuittingPrompts prompts;
     TMainForm window(prompts, platform);
@@ -61,9 +64,14 @@ void BM_DownloadEightRows(benchmark::State &state)
         }
     }
     state.counters["reports"] = fan->reportCount() / static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = 128 * 5;
 }
-BENCHMARK(BM_DownloadEightRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DownloadEightRows)
+    ->ArgName("chatter")
+    ->Arg(0)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 void BM_CliSendEightRows(benchmark::State &state)
 {
@@ -103,17 +111,25 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_ms[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto window = m_ms.find("BM_DownloadEightRows");
-        const auto cli = m_ms.find("BM_CliSendEightRows");
-        if (window != m_ms.end() && cli != m_ms.end() && window->second > 0)
-            GetOutputStream() << "vortigram-cli / window: " << cli->second / window->second << "\n";
+        const auto window = m_ms.find("BM_DownloadEightRows/chatter:0");
+        const auto chatty = m_ms.find("BM_DownloadEightRows/chatter:3");
+        const auto cli = m_ms.find("BM_CliSendEightRows/");
+        std::ostream &out = GetOutputStream();
+        if (window != m_ms.end() && cli != m_ms.end() && cli->second > 0) {
+            out << "eight rows, ms: window " << window->second << ", vortigram-cli send " << cli->second
+                << "; window / vortigram-cli: " << window->second / cli->second << "\n";
+        }
+        if (window != m_ms.end() && chatty != m_ms.end() && window->second > 0) {
+            out << "with three other reports after each answer, ms: window " << chatty->second << ", "
+                << chatty->second / window->second << " times its time without them\n";
+        }
     }
 
 private:

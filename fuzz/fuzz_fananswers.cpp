@@ -7,9 +7,10 @@
 // on a virtual HID device; they are read off a read channel of the virtual
 // platform with the buffer the reader thread uses, stored in the link's
 // shared answer buffer, and the transfer engine looks at them as the
-// drivers do: the command line at each new answer, the window at each tick
-// of its timer. The reader thread itself is played here, read for read, as
-// a thread would make every run depend on timing.
+// drivers do: every answer that waits, in order, when they are told of it,
+// and, at a tick of the window's clock with nothing waiting, the latest
+// answer as it stands. The reader thread itself is played here, read for
+// read, as a thread would make every run depend on timing.
 //
 // Beside not crashing, the engine keeps its promises whatever it is told:
 // every report it hands out is the next 8 bytes of the image and none lies
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -155,9 +157,9 @@ public:
         start();
         while (!m_script.atEnd()) {
             switch (m_script.byte() % 8) {
-            case 0: // one answer of any length, looked at as the command line does
+            case 0: // one answer of any length, looked at as soon as it is told of
                 if (fanSays(m_script.bytes(m_script.upTo(12))))
-                    cliLook();
+                    takeWaiting();
                 break;
             case 1: { // several answers between two ticks of the window
                 const int count = 1 + m_script.upTo(7);
@@ -172,14 +174,14 @@ public:
             case 3: { // the echo the firmware gives
                 const Report &last = m_transfer.lastSent();
                 if (fanSays(QByteArray(reinterpret_cast<const char *>(last.data()) + 1, kReportDataSize)))
-                    cliLook();
+                    takeWaiting();
                 break;
             }
             case 4: { // the acceptance, with whatever around it
                 QByteArray answer = m_script.bytes(kReportDataSize);
                 answer[0] = static_cast<char>(kDownloadAccepted);
                 if (fanSays(answer))
-                    cliLook();
+                    takeWaiting();
                 break;
             }
             case 5: // the driver gives up: the fan went away, or its time ran out
@@ -235,10 +237,14 @@ private:
                "the read channel hands over another length than the fan sent");
         if (got <= 0)
             return false; // the reader takes an empty read for no answer
-        m_answers.store(data, static_cast<size_t>(got));
+        const bool told = m_answers.store(data, static_cast<size_t>(got));
+        Expect(told == m_waiting.empty(), "the first answer to wait is not told of, or a later one is");
         std::copy_n(data, got, m_expected.begin() + 1);
         ++m_arrivals;
         Expect(m_answers.arrivals() == m_arrivals, "an answer was counted twice or not at all");
+        if (m_waiting.size() == InputReportBuffer::kWaitingLimit)
+            m_waiting.pop_front();
+        m_waiting.push_back(m_expected);
         return true;
     }
 
@@ -249,16 +255,31 @@ private:
         return seen;
     }
 
-    void cliLook()
+    // Looks at every answer that waits, oldest first, until one sends a
+    // report: those behind it came before it went out. False when none
+    // waited.
+    bool takeWaiting()
     {
-        // Only an answer that came after the latest write is worth a look.
-        if (m_answers.arrivals() <= m_arrivalsAtWrite)
-            return;
-        m_arrivalsAtWrite = m_answers.arrivals();
-        look();
+        const std::deque<Report> waiting = m_answers.takeWaiting();
+        Expect(waiting == m_waiting, "the answers handed over are not those stored since the latest report, in order");
+        m_waiting.clear();
+        for (const Report &answer : waiting) {
+            const int sent = m_transfer.sentBytes();
+            const DownloadTransfer::Phase before = m_transfer.phase();
+            handle(m_transfer.Advance(answer), before, answer);
+            if (m_transfer.sentBytes() != sent)
+                break;
+        }
+        return !waiting.empty();
     }
 
-    void windowTick() { look(); }
+    // The window's clock: what waits, or else the latest answer as it
+    // stands, the sent mark included.
+    void windowTick()
+    {
+        if (!takeWaiting())
+            look();
+    }
 
     void look()
     {
@@ -274,9 +295,9 @@ private:
         for (;;) {
             check(step, before, answer);
             if (step.action == DownloadTransfer::Action::Send) {
-                m_arrivalsAtWrite = m_answers.arrivals();
                 m_answers.markSent();
                 m_expected[1] = kSentMark;
+                m_waiting.clear();
             }
             // The last report's answer is not awaited.
             if (m_transfer.phase() != DownloadTransfer::Phase::Sending || !m_transfer.allSent())
@@ -370,7 +391,7 @@ private:
     Report m_expected{};
     Report m_previous{};
     unsigned long m_arrivals = 0;
-    unsigned long m_arrivalsAtWrite = 0;
+    std::deque<Report> m_waiting; // stored since the latest report, as the buffer should hand them over
     bool m_failed = false;
 };
 

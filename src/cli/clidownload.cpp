@@ -28,7 +28,7 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
         if (!advice.isEmpty())
             m_accessAdvice = advice;
     });
-    connect(&m_link, &FanLink::inputReportArrived, this, &CliDownload::answerArrived);
+    connect(&m_link, &FanLink::answersWaiting, this, &CliDownload::answerArrived);
     // The link keeps the fan it holds while other devices, other fans among
     // them, come and go; only the going of its own fan ends the download.
     connect(&m_link, &FanLink::fanLost, this, [this] {
@@ -118,7 +118,6 @@ void CliDownload::handle(DownloadTransfer::Step step)
     for (;;) {
         switch (step.action) {
         case DownloadTransfer::Action::Send:
-            m_arrivalsAtWrite = m_link.InputReport().arrivals();
             if (!write(step.report))
                 return;
             m_answerTimer.start();
@@ -179,12 +178,16 @@ bool CliDownload::fanPresent() const
 
 void CliDownload::answerArrived()
 {
-    // Several notices can stand for one answer when they queue up; only an
-    // answer that came after the latest write is a look worth taking.
-    if (!m_running || m_link.InputReport().arrivals() <= m_arrivalsAtWrite)
+    if (!m_running)
         return;
-    m_arrivalsAtWrite = m_link.InputReport().arrivals();
-    handle(m_transfer.Advance(m_link.InputReport().snapshot()));
+    // Every answer that came since the latest write, in order; once one has
+    // sent a report, those behind it came before that report went out.
+    for (const Report &answer : m_link.InputReport().takeWaiting()) {
+        const int sent = m_transfer.sentBytes();
+        handle(m_transfer.Advance(answer));
+        if (!m_running || m_transfer.sentBytes() != sent)
+            return;
+    }
 }
 
 void CliDownload::timedOut()

@@ -74,7 +74,6 @@ private:
     DownloadTransfer m_transfer;
     QTimer m_answerTimer;
     QString m_accessAdvice;
-    unsigned long m_arrivalsAtWrite = 0;
     bool m_lastWriteFailed = false;
     int m_failedWrites = 0;
     bool m_running = false;

@@ -7,15 +7,17 @@
 // The download protocol, free of timers and devices: the image goes out 8
 // bytes a report; the fan takes the download by answering the first report
 // with kDownloadAccepted in data byte 1, and each later report is sent once
-// the fan's latest answer repeats at least one data byte of the report
-// before it, at the same place. Whoever drives it (the window's 5 ms tick,
-// the command line as answers arrive) feeds it the fan's latest answer and
-// does what it says.
+// an answer of the fan repeats at least one data byte of the report before
+// it, at the same place. Whoever drives it (the window and the
+// command line, as the fan's answers arrive) feeds it each answer in the
+// order it came and does what it says.
 //
 // Before writing a report it hands out, the driver marks data byte 1 of its
 // latest answer with kSentMark, as the fan's next answer would replace it.
 // A report whose first data byte is kSentMark therefore counts as answered
-// at once: the fan's firmware has always been paced this way.
+// by the marked answer, without waiting for the fan (the window looks at it
+// when a tick of its clock has passed without an answer): the fan's
+// firmware has always been paced this way.
 class DownloadTransfer
 {
 public:

@@ -163,7 +163,7 @@ void FanLink::StartReader()
     StopReader();
     m_reader = std::make_unique<CReadDataThread>(m_state, m_inputReportLength, this);
     // Queued onto this object's thread, where the drivers of a download live.
-    connect(m_reader.get(), &CReadDataThread::reportStored, this, &FanLink::inputReportArrived);
+    connect(m_reader.get(), &CReadDataThread::answersWaiting, this, &FanLink::answersWaiting);
     m_reader->start();
 }
 

@@ -91,8 +91,9 @@ signals:
     void accessProblem(const QString &advice);
     // The fan went away; a transfer in progress cannot go on.
     void fanLost();
-    // The reader has stored a new answer of the fan in InputReport().
-    void inputReportArrived();
+    // Answers of the fan wait in InputReport() to be taken: said when the
+    // first of them is stored, not again until they have been taken.
+    void answersWaiting();
     // AttachedFans() has changed.
     void fansChanged();
 

@@ -46,8 +46,8 @@ void CReadDataThread::run()
                 break;
         }
         if (got > 0) {
-            m_state.inputReport.store(data.data(), static_cast<size_t>(got));
-            emit reportStored();
+            if (m_state.inputReport.store(data.data(), static_cast<size_t>(got)))
+                emit answersWaiting();
         }
         else if (got < 0)
             msleep(kIdleMs); // a failing channel fails at once; do not spin on it

@@ -21,8 +21,11 @@ public:
     static constexpr int kIdleMs = 10;
 
 signals:
-    // A report has just been stored; emitted on the reader thread.
-    void reportStored();
+    // A report has just been stored, and no others were waiting to be
+    // taken; emitted on the reader thread. One notice stands for all the
+    // answers stored until they are taken, so a fan that floods the host
+    // does not flood the user-interface thread with notices as well.
+    void answersWaiting();
 
 protected:
     void run() override;

@@ -38,18 +38,35 @@ DownloadDriver::DownloadDriver(FanLink &link, UserPrompts &prompts, QObject *par
     m_clock->setObjectName(QStringLiteral("USBTimer"));
     m_clock->setInterval(5);
     m_clock->setTimerType(Qt::PreciseTimer);
+    // Armed again after every look: it runs only when 5 ms have passed
+    // without an answer, and wakes the window no more than that.
+    m_clock->setSingleShot(true);
     connect(m_clock, &QTimer::timeout, this, &DownloadDriver::tick);
+    // The reader's notices come queued from its thread; the answers
+    // themselves wait in the link, in order, until they are taken.
+    connect(&m_link, &FanLink::answersWaiting, this, &DownloadDriver::answersArrived);
+}
+
+bool DownloadDriver::running() const
+{
+    const DownloadTransfer::Phase phase = m_transfer.phase();
+    return phase == DownloadTransfer::Phase::AwaitingAcceptance || phase == DownloadTransfer::Phase::Sending;
 }
 
 void DownloadDriver::start(const QByteArray &image)
 {
     m_transfer = {};
+    m_holding = false;
+    m_clock->stop();
+    updateNotice();
     if (!m_link.Connected())
         return;
     m_link.StartReader(); // ends the reader of an earlier download first
     const DownloadTransfer::Step first = m_transfer.Start(image);
     if (first.action != DownloadTransfer::Action::Send)
         return;
+    m_running.start();
+    m_quiet.start();
     m_clock->start();
     sendNext(first.report);
 }
@@ -58,6 +75,7 @@ void DownloadDriver::fail()
 {
     m_clock->stop();
     m_transfer.Fail();
+    updateNotice();
 }
 
 bool DownloadDriver::sendNext(const Report &report)
@@ -79,32 +97,123 @@ bool DownloadDriver::sendNext(const Report &report)
     return false;
 }
 
-void DownloadDriver::tick()
+void DownloadDriver::finish()
 {
     m_clock->stop();
+    updateNotice();
+    m_prompts.showMessage(kDownloadDoneMessage, kApplicationTitle);
+}
+
+bool DownloadDriver::look(const Report &answer)
+{
     const bool accepting = m_transfer.phase() == DownloadTransfer::Phase::AwaitingAcceptance;
-    const DownloadTransfer::Step step = m_transfer.Advance(m_link.InputReport().snapshot());
+    const DownloadTransfer::Step step = m_transfer.Advance(answer);
     switch (step.action) {
     case DownloadTransfer::Action::Wait:
-        m_clock->start();
-        return;
+        return false;
     case DownloadTransfer::Action::Done:
-        m_prompts.showMessage(kDownloadDoneMessage, kApplicationTitle);
-        return;
+        finish();
+        return true;
     case DownloadTransfer::Action::Failed:
-        return;
+        m_clock->stop();
+        return true;
     case DownloadTransfer::Action::Send:
         break;
     }
     if (accepting) {
-        // The fan has just taken the download: the second report goes out
-        // before the next tick is due.
-        if (sendNext(step.report))
-            m_clock->start();
+        // The fan has just taken the download: a message box of the writer
+        // holds everything up until the second report is out. Answers that
+        // came meanwhile are looked at once it is.
+        m_holding = true;
+        const bool sent = sendNext(step.report);
+        m_holding = false;
+        if (sent)
+            QMetaObject::invokeMethod(this, &DownloadDriver::answersArrived, Qt::QueuedConnection);
+        return true;
+    }
+    // Otherwise answers and ticks go on while a message box of the writer
+    // is open, so the box does not hold the transfer up.
+    if (!sendNext(step.report))
+        return true;
+    // The last report's answer is not awaited. A transfer that went on, or
+    // was started anew, while a box was open has moved on from here.
+    if (m_transfer.phase() == DownloadTransfer::Phase::Sending && m_transfer.allSent())
+        look(m_link.InputReport().snapshot());
+    return true;
+}
+
+bool DownloadDriver::takeAnswers()
+{
+    const std::deque<Report> answers = m_link.InputReport().takeWaiting();
+    if (answers.empty())
+        return false;
+    m_quiet.start();
+    for (const Report &answer : answers) {
+        // Those behind a report that went out came before it: none of them
+        // answers it.
+        if (look(answer) || !running())
+            break;
+    }
+    if (running())
+        m_clock->start();
+    updateNotice();
+    return true;
+}
+
+void DownloadDriver::answersArrived()
+{
+    if (running() && !m_holding)
+        takeAnswers();
+}
+
+void DownloadDriver::tick()
+{
+    if (!running()) {
+        m_clock->stop();
         return;
     }
-    // The clock runs again before the next piece goes out, so a message
-    // box of the writer does not hold the transfer up.
-    m_clock->start();
-    sendNext(step.report);
+    if (m_holding) {
+        m_clock->start();
+        return;
+    }
+    if (takeAnswers())
+        return;
+    // A whole tick without an answer: the latest answer as it stands, the
+    // sent mark included, as the clock has always seen it.
+    look(m_link.InputReport().snapshot());
+    if (running())
+        m_clock->start();
+    updateNotice();
+}
+
+void DownloadDriver::updateNotice()
+{
+    QString notice;
+    QString detail;
+    bool progress = false;
+    if (running()) {
+        const qint64 silentMs = m_quiet.elapsed();
+        if (silentMs >= kSilenceNoticeAfter.count()) {
+            notice = tr("No answer from the fan");
+            detail = tr("The fan has not answered for %1 s. The download waits at report %2 of %3; "
+                        "downloading again starts it over.")
+                         .arg(silentMs / 1000)
+                         .arg(m_transfer.reportsSent())
+                         .arg(m_transfer.reportCount());
+        }
+        else if (m_running.elapsed() > kProgressAfter.count()) {
+            if (m_showingProgress && m_progressShown.elapsed() < kProgressEvery.count())
+                return; // a tick comes back to it
+            progress = true;
+            notice = tr("Downloading: %1 of %2").arg(m_transfer.reportsSent()).arg(m_transfer.reportCount());
+        }
+    }
+    if (notice == m_notice && detail == m_noticeDetail)
+        return;
+    m_showingProgress = progress;
+    if (progress)
+        m_progressShown.start();
+    m_notice = notice;
+    m_noticeDetail = detail;
+    emit noticeChanged();
 }

@@ -18,6 +18,9 @@ void TMainForm::StartLink()
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);
+    // The download's word shares the link's panel: the first one is the
+    // typing's, and a download is only running while the fan is connected.
+    connect(m_download, &DownloadDriver::noticeChanged, this, [this] { ShowLinkState(m_linkState); });
 
     ShowLinkState(LinkStateText(m_link.OpenFan()));
     if (!m_link.RegisterFanNotification())
@@ -31,6 +34,11 @@ void TMainForm::ShowLinkState(const QString &state)
     // which, and that the others wait.
     const qsizetype fans = m_link.AttachedFans().size();
     QLabel *panel = USBStatusPanels[1];
+    if (const QString &notice = m_download->notice(); !notice.isEmpty()) {
+        panel->setText(notice);
+        panel->setToolTip(m_download->noticeDetail());
+        return;
+    }
     if (fans < 2) {
         panel->setText(state);
         panel->setToolTip(QString());

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -99,22 +101,38 @@ private slots:
         QVERIFY(!f.link.Connected() || f.platform.openChannels() == 0);
     }
 
-    // Each stored answer is announced once, on the link's thread, and
-    // counted, so a driver can tell a fresh answer from one it has seen.
-    void everyAnswerIsAnnouncedOnce()
+    // Answers that start to wait are announced once, on the link's thread;
+    // the ones stored after them until they are taken need no notice of
+    // their own. Every answer is counted.
+    void waitingAnswersAreAnnouncedOnceUntilTaken()
     {
         LinkFixture f;
         auto fan = std::make_shared<VirtualFan>();
+        fan->setChatter(3);
         f.platform.plug(fan, false);
         QVERIFY(f.link.OpenFan());
-        QSignalSpy arrived(&f.link, &FanLink::inputReportArrived);
+        QSignalSpy waiting(&f.link, &FanLink::answersWaiting);
         f.link.StartReader();
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, i, 0, 0, 0, 0, 0})));
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 3, 2000);
-        QCOMPARE(f.link.InputReport().arrivals(), 3ul);
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 4ul, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, 2000);
         QTest::qWait(50);
-        QCOMPARE(arrived.size(), 3);
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(f.link.InputReport().takeWaiting().size(), size_t(4));
+
+        const QByteArray unasked = QByteArray::fromHex("0102030405060708");
+        fan->say(unasked);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 2, 2000);
+        fan->say(unasked); // the first still waits
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 6ul, 2000);
+        QTest::qWait(50);
+        QCOMPARE(waiting.size(), 2);
+
+        // A report going out drops what waits: the next answer is news.
+        QVERIFY(f.link.WriteReport(Piece({1, 2, 3, 4, 5, 6, 7, 8})));
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 3, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 10ul, 2000);
+        QCOMPARE(f.link.InputReport().takeWaiting().size(), size_t(4));
         f.link.StopReader();
     }
 
@@ -357,6 +375,74 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(f.link.InputReport().snapshot()[1]), 5, 2000);
         QCOMPARE(int(f.link.InputReport().snapshot()[8]), 12);
         QCOMPARE(f.platform.openChannels(), 2);
+        f.link.StopReader();
+    }
+
+    // Every answer since the latest report waits, in the order it came,
+    // until it is taken, however many follow it; a report going out drops
+    // the ones before it, which cannot answer it.
+    void answersWaitInOrderUntilTheNextReport_data()
+    {
+        QTest::addColumn<int>("chatter");
+        QTest::newRow("the echo alone") << 0;
+        QTest::newRow("three reports after the echo") << 3;
+    }
+    void answersWaitInOrderUntilTheNextReport()
+    {
+        QFETCH(int, chatter);
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setChatter(chatter);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        const QByteArray chat(kReportDataSize, static_cast<char>(VirtualFan::kChatter));
+        const auto data = [](const Report &report) { return QByteArray(reinterpret_cast<const char *>(&report[1]), 8); };
+        const unsigned long perReport = 1ul + static_cast<unsigned long>(chatter);
+
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), perReport, 2000);
+        // Answers to the first report that nobody took: the second drops them.
+        QVERIFY(f.link.WriteReport(Piece({5, 6, 7, 8, 9, 10, 11, 12})));
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), 2 * perReport, 2000);
+        std::deque<Report> waiting = f.link.InputReport().takeWaiting();
+        QCOMPARE(waiting.size(), size_t(perReport));
+        // The echo; after a quiet gap, as on a busy machine, the firmware
+        // takes the report for a new download and answers byte 1 with its
+        // acceptance instead.
+        const QByteArray echoed = QByteArray::fromHex("060708090A0B0C");
+        QCOMPARE(data(waiting[0]).mid(1), echoed);
+        for (size_t i = 1; i < waiting.size(); ++i)
+            QCOMPARE(data(waiting[i]), chat);
+        QCOMPARE(int(waiting.back()[0]), 0);
+        QVERIFY(f.link.InputReport().takeWaiting().empty()); // taken once
+        // The latest is kept apart from the waiting ones, as before.
+        QCOMPARE(data(f.link.InputReport().snapshot()).mid(1), chatter ? chat.mid(1) : echoed);
+        QCOMPARE(f.link.InputReport().dropped(), 0ul);
+        f.link.StopReader();
+    }
+
+    // Nobody takes the answers once a download is over, and the reader reads
+    // on: past the limit the oldest go, so a fan that talks without end
+    // costs no more memory than the limit's worth.
+    void waitingAnswersStopAtTheLimit()
+    {
+        LinkFixture f;
+        auto fan = std::make_shared<VirtualFan>();
+        const int beyond = 5;
+        fan->setChatter(static_cast<int>(InputReportBuffer::kWaitingLimit) + beyond);
+        f.platform.plug(fan, false);
+        QVERIFY(f.link.OpenFan());
+        f.link.StartReader();
+        QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
+        const unsigned long all = InputReportBuffer::kWaitingLimit + beyond + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.InputReport().arrivals(), all, 10000);
+        QCOMPARE(f.link.InputReport().dropped(), static_cast<unsigned long>(beyond + 1));
+        const std::deque<Report> waiting = f.link.InputReport().takeWaiting();
+        QCOMPARE(waiting.size(), InputReportBuffer::kWaitingLimit);
+        // The acceptance was the oldest, and went first.
+        QVERIFY(std::all_of(waiting.begin(), waiting.end(),
+                            [](const Report &r) { return r[1] == VirtualFan::kChatter; }));
         f.link.StopReader();
     }
 

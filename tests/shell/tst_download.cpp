@@ -4,9 +4,11 @@
 #include "device/readerthread.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
 
 using namespace std::chrono_literals;
-#include <QTimer>
 
 namespace {
 
@@ -134,6 +136,100 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 5000);
         QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
         QCOMPARE(fan->reportCount(), 16);
+    }
+
+    // A fan that talks of other things right after each answer: every
+    // answer is looked at in the order it came, so the acceptance and the
+    // echoes are seen though something else always follows them.
+    void everyAnswerIsLookedAtInOrder_data()
+    {
+        QTest::addColumn<int>("chatter");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("one report after each answer") << 1 << 0;
+        QTest::newRow("five reports after each answer") << 5 << 0;
+        QTest::newRow("late answers, then two reports") << 2 << 3;
+    }
+    void everyAnswerIsLookedAtInOrder()
+    {
+        QFETCH(int, chatter);
+        QFETCH(int, delayMs);
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setChatter(chatter);
+        fan->setAnswerDelay(std::chrono::milliseconds(delayMs));
+        FillRows(w, 3);
+        w.form.BtnSendClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 20000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(fan->reportCount(), 3 * 16 + 16);
+        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+        QCOMPARE(fan->downloadsStarted(), 1);
+        QVERIFY(!USBTimer(w.form)->isActive());
+    }
+
+    // A download that takes longer than a second says how far it has got,
+    // in the link's panel, and leaves the panel to the link when it ends.
+    void aLongDownloadShowsItsProgress()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setAnswerDelay(12ms); // 128 reports take well over a second
+        FillRows(w, 8);
+        QElapsedTimer running;
+        running.start();
+        w.form.BtnSendClick();
+        QLabel *panel = StatusPanel(w.form, 1);
+        QCOMPARE(panel->text(), QStringLiteral("USB Connected."));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->text() != QStringLiteral("USB Connected.") || !w.prompts.shown.isEmpty(), 20000);
+        QVERIFY2(w.prompts.shown.isEmpty(), "the download was over before a second");
+        QVERIFY2(running.elapsed() >= 1000, qPrintable(QString::number(running.elapsed())));
+        const QRegularExpression progress(QStringLiteral("^Downloading: (\\d+) of 128$"));
+        const QRegularExpressionMatch shown = progress.match(panel->text());
+        QVERIFY2(shown.hasMatch(), qPrintable(panel->text()));
+        // The count moves on a few times a second, never ahead of the reports.
+        QVERIFY(shown.captured(1).toInt() >= 1);
+        QVERIFY(shown.captured(1).toInt() <= w.form.sentCount() / 8);
+        QVERIFY(shown.captured(1).toInt() < 128);
+        // It moves on with the download.
+        QTRY_VERIFY_WITH_TIMEOUT(progress.match(panel->text()).captured(1).toInt() > shown.captured(1).toInt()
+                                     || !w.prompts.shown.isEmpty(),
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 20000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(panel->text(), QStringLiteral("USB Connected."));
+        QCOMPARE(panel->toolTip(), QString());
+    }
+
+    // Two seconds without a word from the fan are said in the link's panel;
+    // the transfer waits on, and the notice goes with the fan's next answer.
+    void aSilentFanIsSaidUntilItAnswers()
+    {
+        std::shared_ptr<VirtualFan> fan;
+        WindowFixture w([&](VirtualHidPlatform &p) { fan = PlugFan(p); });
+        fan->setSilent(true);
+        FillRows(w, 1);
+        QElapsedTimer waiting;
+        waiting.start();
+        w.form.BtnSendClick();
+        QLabel *panel = StatusPanel(w.form, 1);
+        const QString silent = QStringLiteral("No answer from the fan");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), silent, 10000);
+        QVERIFY2(waiting.elapsed() >= 2000, qPrintable(QString::number(waiting.elapsed())));
+        QVERIFY2(panel->toolTip().contains(QStringLiteral("report 1 of 32")), qPrintable(panel->toolTip()));
+        QCOMPARE(w.form.sentCount(), 8);
+        QVERIFY(USBTimer(w.form)->isActive());
+        QVERIFY(w.prompts.shown.isEmpty());
+
+        // The fan takes the download at last, and answers from then on.
+        fan->setSilent(false);
+        QByteArray accepted = w.form.downloadImage().left(8);
+        accepted[0] = static_cast<char>(0xA1);
+        fan->say(accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->text() != silent, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 10000);
+        QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
+        QCOMPARE(panel->text(), QStringLiteral("USB Connected."));
+        QCOMPARE(fan->reportCount(), 32);
     }
 
     void unansweredPiecesWait()

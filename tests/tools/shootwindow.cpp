@@ -1,7 +1,8 @@
 // Shows the main window in a chosen state on a real display and saves a
 // picture of it, so people can look at what users see:
 //
-//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|picture-row|open-asks|palette-focus]
+//   shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|
+//                        picture-row|open-asks|palette-focus|downloading|silentfan] [PICTURE]
 //
 // tools/screenshot runs it under Xvfb. It is a development tool, not part
 // of the editor: the editor itself offers no way into Cn mode but files.
@@ -66,7 +67,8 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|import-disc|imported|picture-row|open-asks|palette-focus]\n";
+        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|"
+                               "import-disc|imported|picture-row|open-asks|palette-focus|downloading|silentfan] [PICTURE]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -78,6 +80,16 @@ int main(int argc, char **argv)
     if (state == QLatin1String("noaccess") || state == QLatin1String("fixaccess")) {
         auto fan = std::make_shared<VirtualFan>();
         fan->setAccessDenied(true);
+        platform.plug(fan, false);
+    }
+    // A download under way: a fan slow enough that it runs for more than a
+    // second, or one that takes the first report and says nothing.
+    const bool downloading = state == QLatin1String("downloading");
+    const bool silentFan = state == QLatin1String("silentfan");
+    if (downloading || silentFan) {
+        auto fan = std::make_shared<VirtualFan>();
+        fan->setAnswerDelay(std::chrono::milliseconds(40));
+        fan->setSilent(silentFan);
         platform.plug(fan, false);
     }
     if (state == QLatin1String("fixaccess")) {
@@ -92,7 +104,7 @@ int main(int argc, char **argv)
         window.SetCnMode();
         RowEdit(window, 0)->setText(QStringLiteral("中文 Cn ") + DisplayText(1) + DisplayText(17));
         RowEdit(window, 1)->setText(QStringLiteral("双字节字符"));
-    } else if (state == QLatin1String("typed")) {
+    } else if (state == QLatin1String("typed") || downloading || silentFan) {
         RowEdit(window, 0)->setText(QStringLiteral("Hello fan ") + DisplayText(18) + DisplayText(27));
         RowEdit(window, 1)->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     }
@@ -152,6 +164,16 @@ int main(int argc, char **argv)
             import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
         shown = import.get();
     }
+    if (downloading || silentFan) {
+        // Pictures in the other rows, with no blank run in them: every
+        // report waits for the fan's answer, so the download takes seconds.
+        for (int r = 2; r < kRowCount; ++r) {
+            RowBitmap dots{};
+            for (int c = 0; c < kColumnCount; ++c)
+                dots[c] = static_cast<quint8>(1 + (r * 13 + c * 7) % 127);
+            window.document().setRowDots(r, dots);
+        }
+    }
     shown->show();
     if (state == QLatin1String("palette-focus")) {
         // Reached with Tab: the focused button shows its frame.
@@ -166,10 +188,14 @@ int main(int argc, char **argv)
         prompts.setParentWidget(&window);
         QTimer::singleShot(0, &window, [&window] { window.BtnOpenClick(); });
     }
+    if (downloading || silentFan)
+        window.BtnSendClick();
 
     int status = 1;
-    QTimer::singleShot(800, &app, [&] {
-        if (state == QLatin1String("typed")) {
+    // Progress shows after a second, the silence after two.
+    const int shootAfterMs = downloading ? 1500 : silentFan ? 2600 : 800;
+    QTimer::singleShot(shootAfterMs, &app, [&] {
+        if (state == QLatin1String("typed") || downloading) {
             // One more letter typed into the full row 2: the status bar
             // names what it had no room for.
             QLineEdit *full = RowEdit(window, 1);

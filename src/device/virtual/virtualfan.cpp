@@ -40,6 +40,18 @@ void VirtualFan::vanishAfter(int reports)
     m_vanishAfter = reports;
 }
 
+void VirtualFan::setChatter(int reports)
+{
+    std::lock_guard lock(m_mutex);
+    m_chatter = reports;
+}
+
+void VirtualFan::say(const QByteArray &report)
+{
+    std::lock_guard lock(m_mutex);
+    answer(report, milliseconds{0});
+}
+
 bool VirtualFan::leavesNow()
 {
     std::lock_guard lock(m_mutex);
@@ -79,6 +91,10 @@ void VirtualFan::received(const QByteArray &report)
     m_all += report;
     FanFirmware::Data data{};
     std::copy_n(report.constData(), std::min<qsizetype>(report.size(), kReportDataSize), data.begin());
-    if (const auto reply = m_firmware.receive(data, steady_clock::now()))
-        answer(QByteArray(reinterpret_cast<const char *>(reply->data()), kReportDataSize), m_delay);
+    const auto reply = m_firmware.receive(data, steady_clock::now());
+    if (!reply)
+        return;
+    answer(QByteArray(reinterpret_cast<const char *>(reply->data()), kReportDataSize), m_delay);
+    for (int i = 0; i < m_chatter; ++i)
+        answer(QByteArray(kReportDataSize, static_cast<char>(kChatter)), m_delay);
 }

@@ -18,6 +18,13 @@ public:
     void failWrites(int count, HidWriteResult how = HidWriteResult::Refused);
     // The platform unplugs the fan right after it received this many reports.
     void vanishAfter(int reports);
+    // Follows each answer with this many reports of its own that answer
+    // nothing, as a fan that talks of other things between its echoes.
+    // Their bytes (kChatter) are found nowhere in a download image.
+    void setChatter(int reports);
+    static constexpr unsigned char kChatter = 0x37;
+    // Sends an input report unasked.
+    void say(const QByteArray &report);
 
     QByteArray received() const;     // every data byte, in order
     QByteArray lastDownload() const; // the bytes of the latest download
@@ -34,4 +41,5 @@ private:
     QByteArray m_all;
     std::chrono::milliseconds m_delay{0};
     int m_vanishAfter = -1;
+    int m_chatter = 0;
 };
