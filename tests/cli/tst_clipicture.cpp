@@ -4,13 +4,17 @@
 #include "picture/picturereader.h"
 #include "picture/picturerow.h"
 #include "picture/textpicture.h"
+#include "support/hostilepictures.h"
 #include "support/scriptedprompts.h"
 #include "support/testpictures.h"
 #include "support/testregistry.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(PictureOptions)
 
@@ -42,6 +46,14 @@ QImage Bar(int i)
     QPainter(&frame).fillRect(10 * i, 0, 10, 10, Qt::black);
     return frame;
 }
+
+// The reader process keeps its address space under sanitizers, whose shadow
+// memory is reserved far beyond any limit; so must the programs they run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"14\">"
                         "<rect x=\"0\" y=\"0\" width=\"30\" height=\"14\"/>"
@@ -89,6 +101,11 @@ private slots:
         QVERIFY(WriteAll(Path(QStringLiteral("cut.png")), png.left(png.size() / 2)));
         QVERIFY(WriteAll(Path(QStringLiteral("claims.png")), ClaimingPng(100000, 100000)));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.png")));
+        QCOMPARE(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        for (const HostilePicture &picture : HostilePictures(QDir(m_dir.path()))) {
+            QVERIFY2(!picture.bytes.isEmpty(), qPrintable(picture.name));
+            QVERIFY(WriteAll(Path(picture.name), picture.bytes));
+        }
     }
 
     // Rows come in the order the command line gives them, --row and
@@ -207,6 +224,54 @@ private slots:
             QVERIFY(run.err.endsWith('\n'));
         }
         QVERIFY(!QFileInfo::exists(fresh));
+        QCOMPARE(ReadAll(older), before);
+    }
+
+    // Files made to hurt whatever reads them end compose with status 2 and
+    // one line naming the file and why, in a few seconds at most, the older
+    // output as it was: also when the whole run's address space is limited
+    // as ulimit -v does.
+    void hostilePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("limited");
+        for (const bool limited : {false, true}) {
+            for (const HostilePicture &picture : HostilePictures(QDir(m_dir.path()))) {
+                QTest::newRow(qPrintable(picture.name + (limited ? QStringLiteral(", ulimit -v") : QString())))
+                    << picture.name << picture.reason << limited;
+            }
+        }
+    }
+    void hostilePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QFETCH(bool, limited);
+        if (limited && kSanitized)
+            QSKIP("a sanitized program cannot run with its address space limited");
+        const QString older = Path(QStringLiteral("hostile-older.led"));
+        const QByteArray before = FormatLedFile(PatternedMessage(true, 2, 1, {}));
+        QVERIFY(WriteAll(older, before));
+        QStringList arguments{"compose", "-r", "A", "--picture", Path(name), "-o", older};
+        QString program = QStringLiteral(VORTIGRAM_CLI_PATH);
+        if (limited) {
+            // 1 GB for the whole of compose; the reader takes less still.
+            arguments.prepend(program);
+            arguments = QStringList{"-c", "ulimit -v 1048576 && exec \"$@\"", "sh"} + arguments;
+            program = QStringLiteral("/bin/sh");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun run = RunProgram(program, arguments, {}, 30000);
+        QVERIFY2(run.exitedNormally, qPrintable(QStringLiteral("no end after %1 ms").arg(clock.elapsed())));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.errText().startsWith(Path(name) + QStringLiteral(": ")), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        // Without an address-space limit the memory bombs end on the clock.
+        if (!kSanitized || !reason.startsWith(QLatin1String("needs more")))
+            QVERIFY2(run.errText().contains(reason), run.err.constData());
         QCOMPARE(ReadAll(older), before);
     }
 
