@@ -166,7 +166,7 @@ PictureFrames DecodePictureAnswer(const QByteArray &answer, const QString &name,
         if (!error.startsWith(prefix))
             return Broken(name);
         PictureFrames result;
-        result.error = prefix + Printable(error.mid(prefix.size()));
+        result.error = prefix + Printable(error.mid(prefix.size()), 300);
         return result;
     }
     quint32 count = 0;
@@ -194,21 +194,4 @@ PictureFrames DecodePictureAnswer(const QByteArray &answer, const QString &name,
         return Broken(name);
     result.ok = true;
     return result;
-}
-
-QString Printable(const QString &text, int limit)
-{
-    QString out;
-    for (QChar c : text) {
-        if (out.size() >= limit) {
-            out += QChar(u'…');
-            break;
-        }
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/printable.h"
 #include "picture/picturedecoder.h"
 
 #include <QByteArray>
@@ -35,8 +36,3 @@ QByteArray EncodePictureAnswer(const PictureFrames &frames);
 // the reader's limits, or its one-line error, which must name the file.
 // Anything else is a failure that says the answer was broken.
 PictureFrames DecodePictureAnswer(const QByteArray &answer, const QString &name, int maxFrames);
-
-// Text from elsewhere, made fit to show in one line: control characters
-// escaped as \xNN (a tab, a line break, an escape sequence say nothing
-// false), and cut to about limit characters with "…".
-QString Printable(const QString &text, int limit = 300);

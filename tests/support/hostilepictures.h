@@ -119,6 +119,23 @@ inline QByteArray Repeated(const QByteArray &element, int times)
     return out;
 }
 
+// One path of 200000 random strokes, drawn thick: a few megabytes that
+// take Qt SVG longer to draw than the reader is given.
+inline QByteArray SlowSvg()
+{
+    QByteArray path = "M0 0";
+    path.reserve(200000 * 10);
+    quint32 state = 1;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % 1000u;
+    };
+    for (int i = 0; i < 200000; ++i)
+        path += " L" + QByteArray::number(next()) + ' ' + QByteArray::number(next());
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><path d=\"" + path
+           + "\" fill=\"none\" stroke=\"black\" stroke-width=\"9\" stroke-linejoin=\"round\"/></svg>\n";
+}
+
 // The files, for a folder dir in which a FIFO named "pipe" is made by the
 // caller (the SVG that points at it is among them).
 inline QList<HostilePicture> HostilePictures(const QDir &dir)
@@ -155,5 +172,8 @@ inline QList<HostilePicture> HostilePictures(const QDir &dir)
         {QStringLiteral("circles.svg"), SvgOf(Repeated("<circle cx=\"32\" cy=\"32\" r=\"30\"/>", 100000)),
          QStringLiteral("has more than 50000 elements")},
         {QStringLiteral("frames.gif"), ScreenFilledGif(20), QStringLiteral("frames hold more than")},
+        // Processor time or the clock, whichever runs out first on a busy
+        // machine.
+        {QStringLiteral("strokes.svg"), SlowSvg(), QStringLiteral(" to read")},
     };
 }
