@@ -7,9 +7,12 @@
 #include "picture/picturesandbox.h"
 #include "picture/picturewire.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,7 +64,31 @@ bool WriteAll(const QByteArray &bytes)
     return true;
 }
 
+// What the decoders read from files of their own, read while the reader
+// still may: every image format plugin (telling a format by its content
+// asks them all), and for SVG the fonts its text is drawn with.
+void LoadDecoders(bool fonts)
+{
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader::imageFormat(&nothing);
+    if (fonts) {
+        QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scratch);
+        painter.drawText(0, 12, QStringLiteral("Hi"));
+    }
+}
+
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit reads /proc and stops threads with ptrace, which
+// the reader may not; it ends with _exit, so there is nothing to check.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -77,14 +104,18 @@ int main(int argc, char *argv[])
     // SVG draws its text with fonts, which a GUI application opens; the
     // offscreen platform needs no display. Other pictures need none of it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = MightBeSvg(request->bytes)
-                                                      ? std::make_unique<QGuiApplication>(argc, argv)
+    const bool svg = MightBeSvg(request->bytes);
+    const std::unique_ptr<QCoreApplication> app = svg ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
+    LoadDecoders(svg);
 
-    const QString confined = ConfineReaderProcess();
-    if (confined.startsWith(QLatin1String("failed:")))
-        return kReaderNotConfined;
+    // From here on no file and no network: what the picture makes the
+    // decoders do stays within this process and its pipe.
+    if (ConfineReaderProcess().startsWith(QLatin1String("failed:")))
+        ::_exit(kReaderNotConfined);
 
     const PictureFrames frames = DecodePicture(request->bytes, request->name, request->maxFrames);
-    return WriteAll(EncodePictureAnswer(frames)) ? 0 : 1;
+    // Ended at once: nothing of Qt's to tear down is worth the time, and
+    // what its teardown would touch is closed to the reader now.
+    ::_exit(WriteAll(EncodePictureAnswer(frames)) ? 0 : 1);
 }
