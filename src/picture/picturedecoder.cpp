@@ -288,6 +288,35 @@ bool GifEnds(const QByteArray &bytes)
     return end > 0 && bytes.at(end - 1) == ';';
 }
 
+// The bytes a progressive JPEG's decoder holds for the whole picture before
+// it gives a line (its coefficients, two bytes each, for the brightness
+// alone at least), from its frame header; 0 for any other JPEG. libjpeg asks
+// for all of it at once, however little of the file follows.
+qint64 ProgressiveJpegNeeds(const QByteArray &bytes)
+{
+    qsizetype at = 2;
+    while (at + 9 < bytes.size()) {
+        if (quint8(bytes.at(at)) != 0xFF)
+            return 0;
+        const quint8 marker = quint8(bytes.at(at + 1));
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qint64 height = (quint8(bytes.at(at + 5)) << 8) | quint8(bytes.at(at + 6));
+            const qint64 width = (quint8(bytes.at(at + 7)) << 8) | quint8(bytes.at(at + 8));
+            return progressive ? width * height * 2 : 0;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return 0;
+        at += 2 + ((quint8(bytes.at(at + 2)) << 8) | quint8(bytes.at(at + 3)));
+    }
+    return 0;
+}
+
 } // namespace
 
 bool MightBeSvg(const QByteArray &bytes)
@@ -390,6 +419,10 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
         if (format == "svg") {
             scaledWhileDecoded = wanted != claimed;
         } else if (format == "jpeg" || format == "jpg") {
+            // Refused before a byte is decoded, whatever the address space:
+            // a build with sanitizers gives the reader no limit on it.
+            if (ProgressiveJpegNeeds(bytes) > qint64(kReaderAddressSpaceMb) * 1024 * 1024)
+                return Failure(name, OutOfMemory());
             scaledWhileDecoded = wanted != claimed;
             if (Pixels(JpegDecodedSize(claimed, wanted)) > kLargestPicturePixels)
                 return Failure(name, TooLarge(claimed));
