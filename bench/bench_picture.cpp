@@ -103,6 +103,20 @@ void BM_JpegImportedToBand(benchmark::State &state)
 }
 BENCHMARK(BM_JpegImportedToBand)->Args({4000, 3000})->Args({400, 300})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same decoded in the benchmark's own process, for what the decoding
+// itself costs (before pictures were read apart, ReadPictureBytes did this).
+void BM_JpegDecodedHere(benchmark::State &state)
+{
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+#ifdef VORTIGRAM_READ_APART
+    Import(state, PhotoJpegAt(width, height), QStringLiteral("photo.jpg"), &DecodePicture);
+#else
+    Import(state, PhotoJpegAt(width, height), QStringLiteral("photo.jpg"), &ReadPictureBytes);
+#endif
+}
+BENCHMARK(BM_JpegDecodedHere)->Args({4000, 3000})->Args({400, 300})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A small PNG, an icon, imported as the window and compose import it; and
 // decoded here, without the reader, for what the reader costs.
 void BM_SmallPngImported(benchmark::State &state)

@@ -100,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QImage &frame : read.frames) {
         Expect(!frame.isNull(), "a frame is null");
         Expect(frame.width() <= kLargestFrameSide && frame.height() <= kLargestFrameSide, "a frame is not reduced");
+        // Every way for a small frame; a large one, which only the reader's
+        // scaling made, once, so that the decoders get the time.
+        if (qint64(frame.width()) * frame.height() > 256 * 256) {
+            CheckRows(frame, threshold & 1 ? PictureMap::Disc : PictureMap::Band, threshold, threshold & 2);
+            continue;
+        }
         for (PictureMap map : {PictureMap::Band, PictureMap::Disc}) {
             CheckRows(frame, map, threshold, false);
             CheckRows(frame, map, threshold, true);

@@ -209,18 +209,22 @@ QSize Reduced(QSize size)
     return {side(size.width()), side(size.height())};
 }
 
-// What Qt's JPEG reader decodes a picture of this size at when asked for
-// wanted: libjpeg scales by eighths, to the first that still reaches the
-// size asked for (rounded up), and Qt scales the rest of the way.
-QSize JpegDecodedSize(QSize size, QSize wanted)
+// The size a JPEG is decoded at: libjpeg scales by 1/2, 1/4 or 1/8 while
+// it decodes, far cheaper than decoding it whole, and Qt's reader has it do
+// so when asked for a size at a quality below 50. The smallest scale that
+// keeps kSmallestUsefulSide on the longer side (and the shorter side's
+// pixels up to 7) is taken; asked for exactly that size, Qt scales no
+// further, and a result still over kLargestFrameSide is reduced smoothly
+// afterwards.
+QSize JpegDecodedSize(QSize size)
 {
-    const auto decoded = [size](int eighths) {
-        return QSize((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8);
-    };
-    for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize at = decoded(eighths);
-        if (at.width() >= wanted.width() && at.height() >= wanted.height())
-            return at;
+    const int longer = std::max(size.width(), size.height());
+    const int shorter = std::min(size.width(), size.height());
+    for (const int denominator : {8, 4, 2}) {
+        const int scaledLonger = (longer + denominator - 1) / denominator;
+        const int scaledShorter = (shorter + denominator - 1) / denominator;
+        if (scaledLonger >= kSmallestUsefulSide && scaledShorter >= std::min(shorter, 7))
+            return {(size.width() + denominator - 1) / denominator, (size.height() + denominator - 1) / denominator};
     }
     return size;
 }
@@ -418,19 +422,24 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
         const QSize wanted = Reduced(claimed);
         if (format == "svg") {
             scaledWhileDecoded = wanted != claimed;
+            if (scaledWhileDecoded)
+                reader->setScaledSize(wanted);
         } else if (format == "jpeg" || format == "jpg") {
             // Refused before a byte is decoded, whatever the address space:
             // a build with sanitizers gives the reader no limit on it.
             if (ProgressiveJpegNeeds(bytes) > qint64(kReaderAddressSpaceMb) * 1024 * 1024)
                 return Failure(name, OutOfMemory());
-            scaledWhileDecoded = wanted != claimed;
-            if (Pixels(JpegDecodedSize(claimed, wanted)) > kLargestPicturePixels)
+            const QSize decodedAt = JpegDecodedSize(claimed);
+            if (Pixels(decodedAt) > kLargestPicturePixels)
                 return Failure(name, TooLarge(claimed));
+            scaledWhileDecoded = decodedAt != claimed;
+            if (scaledWhileDecoded) {
+                reader->setQuality(49);
+                reader->setScaledSize(decodedAt);
+            }
         } else if (Pixels(claimed) > kLargestPicturePixels) {
             return Failure(name, TooLarge(claimed));
         }
-        if (scaledWhileDecoded)
-            reader->setScaledSize(wanted);
     }
 
     const int count = reader->imageCount();

@@ -23,6 +23,9 @@ inline constexpr qint64 kLargestAnimationPixels = 2 * kLargestPicturePixels;
 // What a frame is reduced to: the disc is laid on a grid of 640 x 640
 // cells and the band is 120 x 7 dots, so more is never looked at.
 inline constexpr int kLargestFrameSide = 1024;
+// A JPEG is decoded at the smallest of its decoder's scales (1/2, 1/4,
+// 1/8) that still gives the disc's grid this many pixels on the longer side.
+inline constexpr int kSmallestUsefulSide = 640;
 // An SVG document is read for what it refers to before Qt draws it; a
 // compressed one (.svgz) is inflated that far and no further.
 inline constexpr qint64 kLargestSvgDocument = 32 * 1024 * 1024;
