@@ -446,6 +446,13 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
     int wanted = reader->supportsAnimation() ? std::max(1, maxFrames) : 1;
     if (count > 0)
         wanted = std::min(wanted, count);
+    // Frames of the size the picture claims, as many as are wanted, that
+    // together hold too many are refused before one is decoded.
+    if (claimed.isValid() && !scaledWhileDecoded && Pixels(claimed) > 0
+        && Pixels(claimed) * wanted > kLargestAnimationPixels)
+        return Failure(name, QStringLiteral("its first %1 frames hold more than %2 pixels together")
+                                 .arg(kLargestAnimationPixels / Pixels(claimed) + 1)
+                                 .arg(kLargestAnimationPixels));
     PictureFrames result;
     qint64 decodedPixels = 0;
     for (int i = 0; i < wanted; ++i) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -372,7 +373,7 @@ private slots:
         QCOMPARE(run.err.count('\n'), 1);
         // Without an address-space limit the memory bombs end on the clock.
         if (!kSanitized || !reason.startsWith(QLatin1String("needs more")))
-            QVERIFY2(run.errText().contains(reason), run.err.constData());
+            QVERIFY2(run.errText().contains(QRegularExpression(reason)), run.err.constData());
         QCOMPARE(ReadAll(older), before);
     }
 

@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -301,7 +302,7 @@ private slots:
         const QStringList messages = w.prompts.messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(path + QStringLiteral(": ")), qPrintable(messages.first()));
-        QVERIFY2(messages.first().contains(reason), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(QRegularExpression(reason)), qPrintable(messages.first()));
         QVERIFY(!messages.first().contains(QLatin1Char('\n')));
         QCOMPARE(w.message(), before);
         QCOMPARE(w.edit(0)->text(), QStringLiteral("UNSAVED"));

@@ -21,7 +21,10 @@ struct HostilePicture
 {
     QString name;   // the file's name in the folder it is written to
     QByteArray bytes;
-    QString reason; // what the one line says of it, after the file's name
+    // What the one line says of it, after the file's name, as a regular
+    // expression: a picture that takes the reader a second of work may
+    // run out of the wall clock first on a busy machine.
+    QString reason;
 };
 
 // start, then bytes repeated times over, as one gzip stream (so that a
@@ -164,7 +167,7 @@ inline QList<HostilePicture> HostilePictures(const QDir &dir)
         {QStringLiteral("images.svg"),
          SvgOf(Repeated("<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," + largePng + "\"/>",
                         60)),
-         QStringLiteral("an image inside it cannot be read")},
+         QStringLiteral("an image inside it cannot be read|took longer than 6 s")},
         {QStringLiteral("stops.svg"),
          SvgOf("<defs><linearGradient id=\"g\">" + Repeated("<stop offset=\"0.5\" stop-color=\"red\"/>", 200000)
                + "</linearGradient></defs><rect width=\"64\" height=\"64\" fill=\"url(#g)\"/>"),
@@ -174,6 +177,7 @@ inline QList<HostilePicture> HostilePictures(const QDir &dir)
         {QStringLiteral("frames.gif"), ScreenFilledGif(20), QStringLiteral("frames hold more than")},
         // Processor time or the clock, whichever runs out first on a busy
         // machine.
-        {QStringLiteral("strokes.svg"), SlowSvg(), QStringLiteral(" to read")},
+        {QStringLiteral("strokes.svg"), SlowSvg(),
+         QStringLiteral("took more than 4 s of processor time|took longer than 6 s")},
     };
 }
