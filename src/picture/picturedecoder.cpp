@@ -292,16 +292,22 @@ bool GifEnds(const QByteArray &bytes)
     return end > 0 && bytes.at(end - 1) == ';';
 }
 
-// The bytes a progressive JPEG's decoder holds for the whole picture before
-// it gives a line (its coefficients, two bytes each, for the brightness
-// alone at least), from its frame header; 0 for any other JPEG. libjpeg asks
-// for all of it at once, however little of the file follows.
-qint64 ProgressiveJpegNeeds(const QByteArray &bytes)
+// What a JPEG's frame header says, read before Qt's reader is let at it.
+struct JpegFrame
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    bool progressive = false;
+    bool arithmetic = false; // coded so that a plain block may take less than a bit
+    qint64 coefficientBytes = 0; // every component's blocks, 64 coefficients of two bytes
+};
+
+JpegFrame JpegFrameOf(const QByteArray &bytes)
 {
     qsizetype at = 2;
     while (at + 9 < bytes.size()) {
         if (quint8(bytes.at(at)) != 0xFF)
-            return 0;
+            return {};
         const quint8 marker = quint8(bytes.at(at + 1));
         if (marker == 0xFF) {
             ++at;
@@ -309,16 +315,53 @@ qint64 ProgressiveJpegNeeds(const QByteArray &bytes)
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-            const qint64 height = (quint8(bytes.at(at + 5)) << 8) | quint8(bytes.at(at + 6));
-            const qint64 width = (quint8(bytes.at(at + 7)) << 8) | quint8(bytes.at(at + 8));
-            return progressive ? width * height * 2 : 0;
+            JpegFrame header;
+            header.height = (quint8(bytes.at(at + 5)) << 8) | quint8(bytes.at(at + 6));
+            header.width = (quint8(bytes.at(at + 7)) << 8) | quint8(bytes.at(at + 8));
+            header.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            header.arithmetic = marker >= 0xC9;
+            // Each component's sampling factors say how many blocks it has.
+            const int components = at + 9 < bytes.size() ? quint8(bytes.at(at + 9)) : 0;
+            int widest = 1, tallest = 1;
+            QList<std::pair<int, int>> factors;
+            for (int c = 0; c < components && at + 12 + 3 * c < bytes.size(); ++c) {
+                const quint8 sampling = quint8(bytes.at(at + 11 + 3 * c));
+                factors.append({std::max(1, sampling >> 4), std::max(1, sampling & 0xF)});
+                widest = std::max(widest, factors.last().first);
+                tallest = std::max(tallest, factors.last().second);
+            }
+            for (const auto &[across, down] : factors) {
+                const qint64 columns = (header.width * across / widest + 7) / 8;
+                const qint64 rows = (header.height * down / tallest + 7) / 8;
+                header.coefficientBytes += columns * rows * 128;
+            }
+            return header;
         }
         if (marker == 0xDA || marker == 0xD9)
-            return 0;
+            return {};
         at += 2 + ((quint8(bytes.at(at + 2)) << 8) | quint8(bytes.at(at + 3)));
     }
-    return 0;
+    return {};
+}
+
+// Why a JPEG is refused before it is decoded, or nothing. A progressive
+// one's decoder asks at once for the coefficients of the whole picture,
+// however little of the file follows; half the reader's address space is
+// left for them (a 24-megapixel photograph needs 72 MB). And a JPEG coded the usual way takes a bit or more for
+// every block of 8 x 8 pixels: one that claims more than 16 blocks a byte
+// of its file would only be decoded into grey, at length.
+QString JpegRefusal(const QByteArray &bytes)
+{
+    const JpegFrame frame = JpegFrameOf(bytes);
+    if (frame.progressive && frame.coefficientBytes > qint64(kReaderAddressSpaceMb) * 1024 * 1024 / 2)
+        return OutOfMemory();
+    const qint64 blocks = ((frame.width + 7) / 8) * ((frame.height + 7) / 8);
+    if (!frame.arithmetic && blocks > 16 * qint64(bytes.size()))
+        return QStringLiteral("the picture is cut short (%1 bytes cannot hold %2 x %3 pixels)")
+            .arg(bytes.size())
+            .arg(frame.width)
+            .arg(frame.height);
+    return {};
 }
 
 } // namespace
@@ -425,10 +468,12 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
             if (scaledWhileDecoded)
                 reader->setScaledSize(wanted);
         } else if (format == "jpeg" || format == "jpg") {
-            // Refused before a byte is decoded, whatever the address space:
-            // a build with sanitizers gives the reader no limit on it.
-            if (ProgressiveJpegNeeds(bytes) > qint64(kReaderAddressSpaceMb) * 1024 * 1024)
-                return Failure(name, OutOfMemory());
+            // Refused before a byte is decoded, whatever the address space
+            // and time: a build with sanitizers gives the reader no limit on
+            // the first, and the second would be spent on nothing.
+            const QString refusal = JpegRefusal(bytes);
+            if (!refusal.isEmpty())
+                return Failure(name, refusal);
             const QSize decodedAt = JpegDecodedSize(claimed);
             if (Pixels(decodedAt) > kLargestPicturePixels)
                 return Failure(name, TooLarge(claimed));

@@ -268,6 +268,12 @@ private slots:
         const QByteArray jpeg = Encoded(NoiseImage({64, 64}), "jpeg", 90);
         QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() * 2 / 3) << "cut.jpg"
                                         << "cut.jpg: the picture is cut short (";
+        QByteArray claiming = Encoded(HalfDark(), "jpeg", 90);
+        const qsizetype frame = claiming.indexOf("\xff\xc0");
+        QVERIFY(frame > 0);
+        claiming.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4)); // 20000 x 20000
+        QTest::newRow("JPEG claiming 20000 x 20000 in a few hundred bytes")
+            << claiming << "claims.jpg" << "claims.jpg: the picture is cut short (";
         const QByteArray gif = BarAnimation(3);
         QTest::newRow("GIF cut short") << gif.left(gif.size() - 20) << "cut.gif"
                                        << "cut.gif: the picture is cut short (";
