@@ -14,19 +14,21 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <new>
 
-#include <unistd.h>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
 [[noreturn]] void OutOfMemory()
 {
-    ::_exit(kReaderOutOfMemory);
+    std::_Exit(kReaderOutOfMemory);
 }
 
 // The whole request, and no more than it says it is.
@@ -36,12 +38,10 @@ QByteArray ReadRequest()
     qint64 size = 0;
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+        const size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
+        if (got == 0)
             break;
-        in.append(chunk, got);
+        in.append(chunk, static_cast<qsizetype>(got));
         if (size == 0)
             size = PictureRequestSize(in);
         if (size < 0 || (size > 0 && in.size() >= size))
@@ -52,16 +52,8 @@ QByteArray ReadRequest()
 
 bool WriteAll(const QByteArray &bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(STDOUT_FILENO, bytes.constData() + done, size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+           && std::fflush(stdout) == 0;
 }
 
 // What the decoders read from files of their own, read while the reader
@@ -83,7 +75,7 @@ void LoadDecoders(bool fonts)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak check at exit reads /proc and stops threads with ptrace, which
-// the reader may not; it ends with _exit, so there is nothing to check.
+// the reader may not; it ends with _Exit, so there is nothing to check.
 extern "C" const char *__asan_default_options()
 {
     return "detect_leaks=0";
@@ -93,6 +85,11 @@ extern "C" const char *__asan_default_options()
 int main(int argc, char *argv[])
 {
     LimitReaderProcess();
+#ifdef Q_OS_WIN
+    // The bytes as they are, not as text.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     // A failed allocation that Qt or a decoder does not catch ends the
     // reader with a status that says so, rather than as a crash.
     std::set_new_handler(OutOfMemory);
@@ -112,10 +109,10 @@ int main(int argc, char *argv[])
     // From here on no file and no network: what the picture makes the
     // decoders do stays within this process and its pipe.
     if (ConfineReaderProcess().startsWith(QLatin1String("failed:")))
-        ::_exit(kReaderNotConfined);
+        std::_Exit(kReaderNotConfined);
 
     const PictureFrames frames = DecodePicture(request->bytes, request->name, request->maxFrames);
     // Ended at once: nothing of Qt's to tear down is worth the time, and
     // what its teardown would touch is closed to the reader now.
-    ::_exit(WriteAll(EncodePictureAnswer(frames)) ? 0 : 1);
+    std::_Exit(WriteAll(EncodePictureAnswer(frames)) ? 0 : 1);
 }
