@@ -306,8 +306,12 @@ JpegFrame JpegFrameOf(const QByteArray &bytes)
 {
     qsizetype at = 2;
     while (at + 9 < bytes.size()) {
-        if (quint8(bytes.at(at)) != 0xFF)
-            return {};
+        // libjpeg skips what lies between segments up to the next marker
+        // (and warns); so does this, to find the header it will find.
+        if (quint8(bytes.at(at)) != 0xFF) {
+            ++at;
+            continue;
+        }
         const quint8 marker = quint8(bytes.at(at + 1));
         if (marker == 0xFF) {
             ++at;
