@@ -1,5 +1,11 @@
 #include "picture/picturereader.h"
 #include "picture/picturerow.h"
+// The decoder the reader process runs, where pictures are read apart; before
+// that, ReadPictureBytes decoded in this process.
+#if __has_include("picture/picturedecoder.h")
+#include "picture/picturedecoder.h"
+#define VORTIGRAM_READ_APART 1
+#endif
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -9,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -44,6 +52,88 @@ const QByteArray &PhotoJpeg()
     }();
     return jpeg;
 }
+
+// The photograph at another size, as a camera or a web page would give it.
+const QByteArray &PhotoJpegAt(int width, int height)
+{
+    static std::map<std::pair<int, int>, QByteArray> made;
+    QByteArray &jpeg = made[{width, height}];
+    if (jpeg.isEmpty()) {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        Photo().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "jpeg", 85);
+    }
+    return jpeg;
+}
+
+const QByteArray &SmallPng()
+{
+    static const QByteArray png = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Photo().copy(0, 0, 48, 48).save(&buffer, "png");
+        return bytes;
+    }();
+    return png;
+}
+
+void Import(benchmark::State &state, const QByteArray &bytes, const QString &name,
+            PictureFrames (*read)(const QByteArray &, const QString &, int))
+{
+    for (auto _ : state) {
+        const PictureFrames frames = read(bytes, name, 1);
+        if (!frames.ok) {
+            state.SkipWithError(qPrintable(frames.error));
+            break;
+        }
+        benchmark::DoNotOptimize(PictureToRow(frames.frames.first(), {}));
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+// A photograph's import into the band, as a drop on a row does it, at a
+// camera's size and at a tenth of it. In real time: the decoding is done
+// in another process.
+void BM_JpegImportedToBand(benchmark::State &state)
+{
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    Import(state, PhotoJpegAt(width, height), QStringLiteral("photo.jpg"), &ReadPictureBytes);
+}
+BENCHMARK(BM_JpegImportedToBand)->Args({4000, 3000})->Args({400, 300})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same decoded in the benchmark's own process, for what the decoding
+// itself costs (before pictures were read apart, ReadPictureBytes did this).
+void BM_JpegDecodedHere(benchmark::State &state)
+{
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+#ifdef VORTIGRAM_READ_APART
+    Import(state, PhotoJpegAt(width, height), QStringLiteral("photo.jpg"), &DecodePicture);
+#else
+    Import(state, PhotoJpegAt(width, height), QStringLiteral("photo.jpg"), &ReadPictureBytes);
+#endif
+}
+BENCHMARK(BM_JpegDecodedHere)->Args({4000, 3000})->Args({400, 300})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small PNG, an icon, imported as the window and compose import it; and
+// decoded here, without the reader, for what the reader costs.
+void BM_SmallPngImported(benchmark::State &state)
+{
+    Import(state, SmallPng(), QStringLiteral("icon.png"), &ReadPictureBytes);
+}
+BENCHMARK(BM_SmallPngImported)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SmallPngDecodedHere(benchmark::State &state)
+{
+#ifdef VORTIGRAM_READ_APART
+    Import(state, SmallPng(), QStringLiteral("icon.png"), &DecodePicture);
+#else
+    Import(state, SmallPng(), QStringLiteral("icon.png"), &ReadPictureBytes);
+#endif
+}
+BENCHMARK(BM_SmallPngDecodedHere)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PhotoToDiscDithered(benchmark::State &state)
 {
@@ -87,7 +177,7 @@ void BM_PhotoJpegImportedToDisc(benchmark::State &state)
     }
     state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
 }
-BENCHMARK(BM_PhotoJpegImportedToDisc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoJpegImportedToDisc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

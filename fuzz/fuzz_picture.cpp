@@ -1,15 +1,18 @@
-// libFuzzer target for pictures: any bytes, named as any kind of picture
-// file, are read with Qt's image readers and every frame they give is laid
-// into a row both ways. Nothing may crash, hang or read outside its
+// libFuzzer target for the picture reader's entry point: any bytes, named
+// as any kind of picture file, are decoded as the reader process decodes
+// them, its answer goes through the encoding the reader sends and the
+// decoding the program reads it with, and every frame that comes out is
+// laid into a row both ways. Nothing may crash, hang or read outside its
 // buffers, and the results keep their promises: a read gives frames or one
-// line naming the file, never both; a frame is within the pixel limit; a
-// row never sets the bit above the seven LEDs; and invert lights none of
-// the dots the plain picture lights.
+// line naming the file, never both; a frame is within the reduced size;
+// the answer arrives as it was sent; a row never sets the bit above the
+// seven LEDs; and invert lights none of the dots the plain picture lights.
 //
 // The input: a byte that picks the name (its extension is the readers'
 // hint) and how many frames to take, a byte of threshold, then the file.
 
-#include "picture/picturereader.h"
+#include "picture/picturedecoder.h"
+#include "picture/picturewire.h"
 #include "picture/picturerow.h"
 
 #include <QGuiApplication>
@@ -80,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int threshold = data[1];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
 
-    const PictureFrames read = ReadPictureBytes(bytes, name, maxFrames);
+    const PictureFrames read = DecodePicture(bytes, name, maxFrames);
+    const PictureFrames answered = DecodePictureAnswer(EncodePictureAnswer(read), name, maxFrames);
+    Expect(answered.ok == read.ok && answered.frames.size() == read.frames.size(),
+           "the answer does not arrive as it was sent");
+    for (qsizetype i = 0; i < read.frames.size(); ++i)
+        Expect(answered.frames[i] == read.frames[i], "a frame does not arrive as it was sent");
     if (!read.ok) {
         Expect(read.frames.isEmpty(), "a failed read gives frames");
         Expect(read.error.startsWith(name + QStringLiteral(": ")), "the error does not name the file first");
@@ -91,7 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Expect(!read.frames.isEmpty() && read.frames.size() <= maxFrames, "a read gives no frames or too many");
     for (const QImage &frame : read.frames) {
         Expect(!frame.isNull(), "a frame is null");
-        Expect(qint64(frame.width()) * frame.height() <= kLargestPicturePixels, "a frame is over the pixel limit");
+        Expect(frame.width() <= kLargestFrameSide && frame.height() <= kLargestFrameSide, "a frame is not reduced");
+        // Every way for a small frame; a large one, which only the reader's
+        // scaling made, once, so that the decoders get the time.
+        if (qint64(frame.width()) * frame.height() > 256 * 256) {
+            CheckRows(frame, threshold & 1 ? PictureMap::Disc : PictureMap::Band, threshold, threshold & 2);
+            continue;
+        }
         for (PictureMap map : {PictureMap::Band, PictureMap::Disc}) {
             CheckRows(frame, map, threshold, false);
             CheckRows(frame, map, threshold, true);

@@ -2,6 +2,7 @@
 
 #include "model/inputmode.h"
 #include "model/pictogramnames.h"
+#include "model/printable.h"
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "model/textrules.h"
@@ -140,7 +141,7 @@ RowArgument DecodeRowArgument(const QString &written, InputMode mode)
 {
     RowArgument result;
     const auto fail = [&result, &written](const QString &why) {
-        result.error = QStringLiteral("\"%1\": %2").arg(written, why);
+        result.error = QStringLiteral("\"%1\": %2").arg(Printable(written), why);
         return result;
     };
     for (qsizetype i = 0; i < written.size(); ++i) {
@@ -219,7 +220,7 @@ QString DescribeCut(const RowCut &cut, bool strict)
                                                      : QStringLiteral("%1 units").arg(kCnRowLimit);
     const QString sentence = strict ? QStringLiteral("row %1: would be cut to %2, leaving out \"%3\"")
                                     : QStringLiteral("row %1: cut to %2; left out: \"%3\"");
-    return sentence.arg(QString::number(cut.row), limit, EncodeRowText(cut.leftOut));
+    return sentence.arg(QString::number(cut.row), limit, Printable(EncodeRowText(cut.leftOut)));
 }
 
 std::optional<int> ParseEffectChoice(EffectList list, const QString &word)

@@ -1,3 +1,4 @@
+#include "cli/interruptexit.h"
 #include "cli/vortigramcli.h"
 #include "device/hidapiplatform.h"
 #include "model/glyphfile.h"
@@ -53,6 +54,10 @@ std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Before anything else, the application object above all (its
+    // platform takes milliseconds to start): a SIGTERM that comes early
+    // ends the program as one that comes late does, with status 130.
+    const InterruptExit interrupts(isatty(STDERR_FILENO) == 1);
     const bool utf8Locale = LocaleUsesUtf8();
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vortigram-cli"));

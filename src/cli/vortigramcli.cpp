@@ -2,6 +2,7 @@
 
 #include "cli/commands/command.h"
 #include "cli/interruptexit.h"
+#include "model/printable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,7 +98,7 @@ int Dispatch(const QStringList &arguments, CliContext &context, Command &top, bo
         *outFailed = command.outFailed();
         return status;
     }
-    top.say(QStringLiteral("\"%1\" is no command.").arg(name));
+    top.say(QStringLiteral("\"%1\" is no command.").arg(Printable(name)));
     context.err->write(CommandsHelp().toUtf8());
     return kExitBadInput;
 }
@@ -118,5 +119,6 @@ int RunCli(const QStringList &arguments, CliContext &context)
         outFailed = true;
         top.say(QStringLiteral("standard output: %1").arg(file->errorString()));
     }
-    return outFailed && status == kExitSuccess ? kExitFailure : status;
+    // Whatever the command found (no fan, say), its answer did not arrive.
+    return outFailed && status != kExitInterrupted ? kExitFailure : status;
 }

@@ -1,241 +1,127 @@
 #include "picture/picturereader.h"
 
-#include <QBuffer>
+#include "picture/picturesandbox.h"
+#include "picture/picturewire.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
-#include <QMutex>
+#include <QProcess>
 #include <QStringList>
-#include <QThread>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <optional>
-#include <utility>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <csignal>
+#include <cstring>
 
 namespace {
-
-// One picture read at a time, for the whole process: while it runs, Qt's
-// allocation limit is lowered, and what the readers say is kept to be the
-// reason when the read fails, rather than going to standard error. Qt's
-// readers say it as log messages; the C libraries under them (libpng,
-// libtiff) write straight to standard error, which is caught in a scratch
-// file meanwhile. The log messages of other threads pass as ever; their
-// direct writes to standard error, if any, would be caught too.
-class ReadingScope
-{
-public:
-    ReadingScope()
-        : m_lock(&s_mutex)
-    {
-        m_savedLimit = QImageReader::allocationLimit();
-        if (m_savedLimit == 0 || m_savedLimit > kPictureMemoryLimitMb)
-            QImageReader::setAllocationLimit(kPictureMemoryLimitMb);
-        s_reader = QThread::currentThread();
-        s_scope = this;
-        s_previousHandler = qInstallMessageHandler(&Keep);
-#ifdef Q_OS_UNIX
-        std::fflush(stderr);
-        m_scratch = std::tmpfile();
-        m_savedError = m_scratch ? ::dup(STDERR_FILENO) : -1;
-        if (m_savedError >= 0 && ::dup2(::fileno(m_scratch), STDERR_FILENO) < 0) {
-            ::close(m_savedError);
-            m_savedError = -1;
-        }
-#endif
-    }
-
-    ~ReadingScope()
-    {
-#ifdef Q_OS_UNIX
-        if (m_savedError >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_savedError, STDERR_FILENO);
-            ::close(m_savedError);
-        }
-        if (m_scratch)
-            std::fclose(m_scratch);
-#endif
-        qInstallMessageHandler(s_previousHandler);
-        s_scope = nullptr;
-        s_reader = nullptr;
-        QImageReader::setAllocationLimit(m_savedLimit);
-    }
-
-    ReadingScope(const ReadingScope &) = delete;
-    ReadingScope &operator=(const ReadingScope &) = delete;
-
-    // What was said since the last call, each line once, and forgets it.
-    QStringList takeWarnings()
-    {
-#ifdef Q_OS_UNIX
-        if (m_savedError >= 0) {
-            std::fflush(stderr);
-            QFile written;
-            if (written.open(::fileno(m_scratch), QIODevice::ReadOnly) && written.seek(m_scratchRead)) {
-                const QByteArray text = written.readAll();
-                m_scratchRead += text.size();
-                for (const QByteArray &line : text.split('\n'))
-                    keep(QString::fromLocal8Bit(line));
-            }
-        }
-#endif
-        return std::exchange(m_warnings, {});
-    }
-
-private:
-    static void Keep(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type != QtCriticalMsg && type != QtFatalMsg && QThread::currentThread() == s_reader) {
-            s_scope->keep(message);
-            return;
-        }
-        s_previousHandler(type, context, message);
-    }
-
-    void keep(const QString &message)
-    {
-        const QString line = message.simplified();
-        if (!line.isEmpty() && !m_warnings.contains(line))
-            m_warnings.append(line);
-    }
-
-    QMutexLocker<QMutex> m_lock;
-    int m_savedLimit = 0;
-    QStringList m_warnings;
-#ifdef Q_OS_UNIX
-    std::FILE *m_scratch = nullptr;
-    int m_savedError = -1;
-    qint64 m_scratchRead = 0;
-#endif
-
-    static inline QMutex s_mutex;
-    static inline QThread *s_reader = nullptr;
-    static inline ReadingScope *s_scope = nullptr;
-    static inline QtMessageHandler s_previousHandler = nullptr;
-};
 
 PictureFrames Failure(const QString &name, const QString &what)
 {
     PictureFrames result;
-    result.error = QStringLiteral("%1: %2").arg(name, what);
+    result.error = QStringLiteral("%1: %2").arg(Printable(name, 1000), what);
     return result;
 }
 
-// Qt's reason, then what its readers warned of on the way.
-QString Reason(const QImageReader &reader, ReadingScope &scope)
+QString SignalName(int signal)
 {
-    QStringList parts{reader.errorString()};
-    for (const QString &warning : scope.takeWarnings()) {
-        if (!parts.contains(warning))
-            parts.append(warning);
-    }
-    return parts.join(QStringLiteral("; "));
+#ifdef Q_OS_UNIX
+    if (const char *text = ::strsignal(signal))
+        return QStringLiteral("%1, signal %2").arg(QString::fromLocal8Bit(text)).arg(signal);
+#endif
+    return QStringLiteral("signal %1").arg(signal);
 }
 
-qint64 Pixels(QSize size)
+// Why a reader that gave no answer ended.
+QString ReaderEnded(const QProcess &reader)
 {
-    return qint64(size.width()) * size.height();
-}
-
-QString TooLarge(QSize size)
-{
-    return QStringLiteral("the picture is %1 x %2 pixels; at most %3 pixels (%4 MB) are read")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(kLargestPicturePixels)
-        .arg(kPictureMemoryLimitMb);
-}
-
-// The size a picture over the limit is read at, or none when its reader
-// would hold the whole picture first. SVG is drawn at any size. JPEG is
-// scaled while it is decoded, but only by eighths, to the first eighth
-// that reaches down to the size asked for (rounded up), and Qt scales the
-// rest of the way; so it is asked for a little less than a whole eighth
-// that fits, which is what it then decodes.
-std::optional<QSize> ScaledWithinLimit(QSize size, const QByteArray &format)
-{
-    const double factor = std::sqrt(double(kLargestPicturePixels) / double(Pixels(size)));
-    if (format == "svg" || format == "svgz")
-        return QSize(std::max(1, static_cast<int>(size.width() * factor)),
-                     std::max(1, static_cast<int>(size.height() * factor)));
-    if (format != "jpeg" && format != "jpg")
-        return std::nullopt;
-    const auto decoded = [size](int eighths) {
-        return QSize((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8);
-    };
-    int eighths = std::min(7, static_cast<int>(8 * factor));
-    while (eighths > 0 && Pixels(decoded(eighths)) > kLargestPicturePixels)
-        --eighths;
-    if (eighths == 0)
-        return std::nullopt;
-    return QSize(std::max(1, size.width() * eighths / 8 - 1), std::max(1, size.height() * eighths / 8 - 1));
-}
-
-PictureFrames ReadFrames(QIODevice &device, const QString &name, int maxFrames)
-{
-    if (device.size() == 0)
-        return Failure(name, QStringLiteral("empty file"));
-    ReadingScope scope;
-    // The extension only as a hint: the reader goes by the content when the
-    // hinted format does not take it.
-    QByteArray hint = QFileInfo(name).suffix().toLower().toLatin1();
-    if (!QImageReader::supportedImageFormats().contains(hint))
-        hint.clear();
-    QImageReader reader(&device, hint);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    if (format.isEmpty())
-        return Failure(name, QStringLiteral("not a picture Qt can read (%1)").arg(Reason(reader, scope)));
-    if ((format == "svg" || format == "svgz") && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return Failure(name, QStringLiteral("an SVG picture needs Qt's fonts, and this program runs without them"));
-
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && Pixels(claimed) > kLargestPicturePixels) {
-        const std::optional<QSize> scaled = ScaledWithinLimit(claimed, format);
-        if (!scaled)
-            return Failure(name, TooLarge(claimed));
-        reader.setScaledSize(*scaled);
-    }
-
-    const int count = reader.imageCount();
-    int wanted = reader.supportsAnimation() ? std::max(1, maxFrames) : 1;
-    if (count > 0)
-        wanted = std::min(wanted, count);
-    PictureFrames result;
-    for (int i = 0; i < wanted; ++i) {
-        if (i > 0 && !reader.canRead())
-            break;
-        QImage frame;
-        const bool decoded = reader.read(&frame);
-        if (!decoded || frame.isNull()) {
-            // An SVG with neither a size nor a view box reads as no picture
-            // at all, and no error.
-            const QString why = decoded ? QStringLiteral("it has no pixels") : Reason(reader, scope);
-            if (i == 0)
-                return Failure(name, QStringLiteral("not a picture Qt can read (%1)").arg(why));
-            return Failure(name, QStringLiteral("frame %1 cannot be read (%2)").arg(i + 1).arg(why));
+    if (reader.exitStatus() == QProcess::NormalExit) {
+        switch (reader.exitCode()) {
+        case kReaderOutOfMemory:
+            return QStringLiteral("needs more than %1 MB to read").arg(kReaderAddressSpaceMb);
+        case kReaderNotConfined:
+            return QStringLiteral("the picture reader could not shut itself off from files and the network");
+        default:
+            return QStringLiteral("the picture reader failed (exit status %1)").arg(reader.exitCode());
         }
-        // A reader that told no size beforehand is held to the limit after.
-        if (Pixels(frame.size()) > kLargestPicturePixels)
-            return Failure(name, TooLarge(frame.size()));
-        // What a reader warned of while it still gave a picture (a JPEG's
-        // stray bytes, say) is no failure.
-        scope.takeWarnings();
-        result.frames.append(frame);
     }
-    result.ok = true;
-    return result;
+#ifdef Q_OS_UNIX
+    // The processor-time limit: SIGXCPU at the soft limit, SIGKILL at the
+    // hard one (the wall clock's kill is told apart before this).
+    if (reader.exitCode() == SIGXCPU || reader.exitCode() == SIGKILL)
+        return QStringLiteral("took more than %1 s of processor time to read").arg(kReaderCpuSeconds);
+#endif
+    return QStringLiteral("the picture reader crashed on it (%1)").arg(SignalName(reader.exitCode()));
+}
+
+PictureFrames RunReader(const QByteArray &bytes, const QString &name, int maxFrames)
+{
+    maxFrames = std::max(1, maxFrames);
+    const QString program = PictureReaderProgram();
+    if (!QFileInfo(program).isExecutable())
+        return Failure(name, QStringLiteral("the picture reader %1 is missing; reinstall the program").arg(program));
+
+    QProcess reader;
+    reader.setProgram(program);
+    // Its words are in its answer; what else it says (a sanitizer's report
+    // in a test build) goes where this program's own standard error goes
+    // only when asked for.
+    if (qEnvironmentVariableIsEmpty("VORTIGRAM_READER_STDERR"))
+        reader.setStandardErrorFile(QProcess::nullDevice());
+    else
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    reader.setProcessEnvironment(environment);
+
+    QElapsedTimer clock;
+    clock.start();
+    reader.start(QIODevice::ReadWrite);
+    if (!reader.waitForStarted(kReaderWallSeconds * 1000))
+        return Failure(name, QStringLiteral("the picture reader %1 could not be started (%2)")
+                                 .arg(program, reader.errorString()));
+    reader.write(EncodePictureRequest({name, maxFrames, bytes}));
+    reader.closeWriteChannel();
+
+    // The most a reader may answer: every frame at the largest size.
+    const qint64 most = 64 * 1024 + qint64(maxFrames) * (16 + qint64(kLargestFrameSide) * kLargestFrameSide * 4);
+    QByteArray answer;
+    bool overTime = false;
+    while (reader.state() != QProcess::NotRunning) {
+        const qint64 left = kReaderWallSeconds * 1000 - clock.elapsed();
+        if (left <= 0) {
+            overTime = true;
+            break;
+        }
+        reader.waitForReadyRead(static_cast<int>(left));
+        answer += reader.readAllStandardOutput();
+        if (answer.size() > most)
+            break;
+    }
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();
+        reader.waitForFinished(-1);
+        if (overTime)
+            return Failure(name, QStringLiteral("took longer than %1 s to read").arg(kReaderWallSeconds));
+        return Failure(name, QStringLiteral("the picture reader gave a broken answer"));
+    }
+    answer += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return Failure(name, ReaderEnded(reader));
+    PictureFrames read = DecodePictureAnswer(answer, name, maxFrames);
+    if (!read.ok && read.error.startsWith(name + QStringLiteral(": ")))
+        read.error = Printable(name, 1000) + read.error.mid(name.size());
+    return read;
 }
 
 } // namespace
+
+QString PictureReaderProgram()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QStringLiteral(VORTIGRAM_PICTURE_READER));
+}
 
 PictureFrames ReadPictureFrames(const QString &path, int maxFrames)
 {
@@ -247,18 +133,26 @@ PictureFrames ReadPictureFrames(const QString &path, int maxFrames)
     // A FIFO would hold the read up until something writes to it.
     if (!info.isFile())
         return Failure(path, QStringLiteral("not a regular file"));
+    if (info.size() > kLargestPictureFile)
+        return Failure(path, QStringLiteral("the file is %1 MB; at most %2 MB are read")
+                                 .arg(info.size() / (1024 * 1024))
+                                 .arg(kLargestPictureFile / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(path, file.errorString());
-    return ReadFrames(file, path, maxFrames);
+    // The size again, as read: the file may have grown since it was looked at.
+    const QByteArray bytes = file.read(kLargestPictureFile + 1);
+    if (bytes.size() > kLargestPictureFile)
+        return Failure(path, QStringLiteral("the file is more than %1 MB; at most that is read")
+                                 .arg(kLargestPictureFile / (1024 * 1024)));
+    return ReadPictureBytes(bytes, path, maxFrames);
 }
 
 PictureFrames ReadPictureBytes(const QByteArray &bytes, const QString &name, int maxFrames)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadFrames(buffer, name, maxFrames);
+    if (bytes.isEmpty())
+        return Failure(name, QStringLiteral("empty file"));
+    return RunReader(bytes, name, maxFrames);
 }
 
 QString PictureFilePattern()

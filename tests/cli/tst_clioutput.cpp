@@ -1,4 +1,5 @@
 #include "clifixture.h"
+#include "support/hostilepictures.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -240,6 +241,9 @@ private slots:
         QTest::newRow("image --raw") << QStringList{"image", "--raw", message};
         QTest::newRow("list") << QStringList{"list", "--simulate"};
         QTest::newRow("list --json") << QStringList{"list", "--simulate", "--json"};
+        QTest::newRow("list --json, no fan") << QStringList{"list", "--json"};
+        QTest::newRow("doctor") << QStringList{"doctor"};
+        QTest::newRow("doctor --json") << QStringList{"doctor", "--json"};
         QTest::newRow("send's hex dump") << QStringList{"send", "--simulate", message};
         QTest::newRow("compose -o -") << QStringList{"compose", "-r", "A", "-o", "-"};
         QTest::newRow("render -o -") << QStringList{"render", message, "-o", "-"};
@@ -351,6 +355,8 @@ private slots:
                 << QStringList{"render", "-", "-o", "OUT"} << "waiting.png" << number;
             QTest::addRow("show waiting for its input, %s", name) << QStringList{"show", "-"} << "" << number;
             QTest::addRow("watch, %s", name) << QStringList{"watch"} << "" << number;
+            QTest::addRow("compose reading a picture, %s", name)
+                << QStringList{"compose", "--picture", "SLOW", "-o", "OUT"} << "old.led" << number;
         }
     }
     void interrupted()
@@ -364,9 +370,12 @@ private slots:
         const QByteArray old("an old picture");
         if (output.startsWith(QLatin1String("old")))
             QVERIFY(WriteAll(path, old));
+        if (arguments.contains(QStringLiteral("compose")))
+            QVERIFY(WriteAll(folder.filePath(QStringLiteral("strokes.svg")), SlowSvg()));
         const QStringList before = EntriesOf(folder.path());
         arguments.replaceInStrings(QStringLiteral("MESSAGE"), Message());
         arguments.replaceInStrings(QStringLiteral("OUT"), path);
+        arguments.replaceInStrings(QStringLiteral("SLOW"), folder.filePath(QStringLiteral("strokes.svg")));
 
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());

@@ -4,13 +4,18 @@
 #include "picture/picturereader.h"
 #include "picture/picturerow.h"
 #include "picture/textpicture.h"
+#include "support/hostilepictures.h"
 #include "support/scriptedprompts.h"
 #include "support/testpictures.h"
 #include "support/testregistry.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(PictureOptions)
 
@@ -42,6 +47,14 @@ QImage Bar(int i)
     QPainter(&frame).fillRect(10 * i, 0, 10, 10, Qt::black);
     return frame;
 }
+
+// The reader process keeps its address space under sanitizers, whose shadow
+// memory is reserved far beyond any limit; so must the programs they run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"14\">"
                         "<rect x=\"0\" y=\"0\" width=\"30\" height=\"14\"/>"
@@ -88,7 +101,19 @@ private slots:
         const QByteArray png = ReadAll(Path(QStringLiteral("ringed.png")));
         QVERIFY(WriteAll(Path(QStringLiteral("cut.png")), png.left(png.size() / 2)));
         QVERIFY(WriteAll(Path(QStringLiteral("claims.png")), ClaimingPng(100000, 100000)));
+        const QByteArray jpeg = EncodedAs(Ringed(), "jpeg");
+        QVERIFY(WriteAll(Path(QStringLiteral("cut.jpg")), jpeg.left(jpeg.size() / 2)));
+        const QByteArray gif = TwoColourGif({Bar(0), Bar(1), Bar(2)});
+        QVERIFY(WriteAll(Path(QStringLiteral("cut.gif")), gif.left(gif.size() - 30)));
+        QImage white(20, 7, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(Path(QStringLiteral("white.png"))));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.png")));
+        QCOMPARE(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        for (const HostilePicture &picture : HostilePictures(QDir(m_dir.path()))) {
+            QVERIFY2(!picture.bytes.isEmpty(), qPrintable(picture.name));
+            QVERIFY(WriteAll(Path(picture.name), picture.bytes));
+        }
     }
 
     // Rows come in the order the command line gives them, --row and
@@ -188,6 +213,8 @@ private slots:
         QTest::addColumn<QString>("said"); // after the file's name
         QTest::newRow("no picture") << "notes.png" << ": not a picture Qt can read (";
         QTest::newRow("cut short") << "cut.png" << ": not a picture Qt can read (";
+        QTest::newRow("JPEG cut short") << "cut.jpg" << ": the picture is cut short (";
+        QTest::newRow("GIF cut short") << "cut.gif" << ": the picture is cut short (";
         QTest::newRow("claims 100000 x 100000") << "claims.png" << ": the picture is 100000 x 100000 pixels;";
         QTest::newRow("missing") << "missing.png" << ": no such file";
         QTest::newRow("a folder") << "folder.png" << ": a folder, not a picture";
@@ -210,6 +237,146 @@ private slots:
             QVERIFY(run.err.endsWith('\n'));
         }
         QVERIFY(!QFileInfo::exists(fresh));
+        QCOMPARE(ReadAll(older), before);
+    }
+
+    // A picture that lights no dot is named as a text row that shows none
+    // is: a warning, or with --strict a refusal and nothing written. A
+    // frame of an animation is named by its place.
+    void pictureLightingNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QString>("said");
+        const QString blank = QStringLiteral("lights no dot, so the row is blank on the fan");
+        for (const bool strict : {false, true}) {
+            const QString start = strict ? QString() : QStringLiteral("warning: ");
+            const QString end = strict ? QStringLiteral(".\n") : QStringLiteral("\n");
+            QTest::newRow(strict ? "white picture, strict" : "white picture")
+                << QStringList{"-r", "A", "--picture", "FILE:white.png"} << strict
+                << start + "row 2: FILE:white.png " + blank + end;
+            QTest::newRow(strict ? "inverted dark block, strict" : "inverted dark block")
+                << QStringList{"--invert", "--picture", "FILE:dark.png"} << strict
+                << start + "row 1: FILE:dark.png " + blank + end;
+            QTest::newRow(strict ? "frames under a threshold of 0, strict" : "frames under a threshold of 0")
+                << QStringList{"--threshold", "0", "--picture", "FILE:bars.gif"} << strict
+                << start + "row 1: frame 1 of FILE:bars.gif " + blank + end + start + "row 2: frame 2 of FILE:bars.gif "
+                       + blank + end + start + "row 3: frame 3 of FILE:bars.gif " + blank + end;
+        }
+    }
+    void pictureLightingNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, strict);
+        QFETCH(QString, said);
+        arguments.replaceInStrings(QStringLiteral("FILE:"), m_dir.path() + QLatin1Char('/'));
+        said.replace(QStringLiteral("FILE:"), m_dir.path() + QLatin1Char('/'));
+        const QString out = Path(QStringLiteral("dark-rows.led"));
+        QFile::remove(out);
+        if (strict)
+            arguments << QStringLiteral("--strict");
+        const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", out});
+        QCOMPARE(run.status, strict ? 2 : 0);
+        QCOMPARE(run.errText(), said);
+        QCOMPARE(QFileInfo::exists(out), !strict);
+    }
+
+    // compose never writes its message over a picture it reads, by
+    // whatever name the two are given; the picture stays as it was.
+    void outputIsNoPicture_data()
+    {
+        QTest::addColumn<QString>("output"); // relative to the test's folder
+        QTest::newRow("the same name") << "ringed.png";
+        QTest::newRow("another path to it") << "folder.png/../ringed.png";
+        QTest::newRow("a hard link to it") << "hard.led";
+    }
+    void outputIsNoPicture()
+    {
+        QFETCH(QString, output);
+        const QString picture = Path(QStringLiteral("ringed.png"));
+        const QByteArray before = ReadAll(picture);
+        QFile::remove(Path(QStringLiteral("hard.led")));
+        QCOMPARE(::link(QFile::encodeName(picture).constData(), QFile::encodeName(Path(QStringLiteral("hard.led"))).constData()), 0);
+        const ProgramRun run =
+            RunCliProgram({"compose", "-r", "A", "--picture", picture, "-o", Path(output)});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errText().startsWith(Path(output) + QStringLiteral(" is one of the pictures read")),
+                 run.err.constData());
+        QCOMPARE(ReadAll(picture), before);
+    }
+
+    // Input repeated in an error is one line of readable length: control
+    // characters escaped, a long text cut with "…".
+    void echoedInputKeptShort_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a line break in --map")
+            << QStringList{"-r", "A", "--map", "disc\n\x1b[31m"}
+            << "--map \"disc\\x0a\\x1b[31m\" is no way to lay a picture; it takes band or disc.";
+        QTest::newRow("100000 characters of --text-picture")
+            << QStringList{"--text-picture", QString(100000, QLatin1Char('a')) + QStringLiteral("中")}
+            << "--text-picture \"" + QString(80, QLatin1Char('a')) + "…\": no dots for: 中";
+        QTest::newRow("a long row with a broken pictogram")
+            << QStringList{"-r", QStringLiteral("{") + QString(1000, QLatin1Char('x'))}
+            << "\"{" + QString(79, QLatin1Char('x')) + "…\": a { starts {name} (a pictogram) or {{ (a brace), and "
+                   "this one is never closed";
+    }
+    void echoedInputKeptShort()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", Path("never-echo.led")});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.errText().section(QLatin1Char('\n'), 0, 0), said);
+        QVERIFY(run.errText().section(QLatin1Char('\n'), 0, 0).size() < 300);
+    }
+
+    // Files made to hurt whatever reads them end compose with status 2 and
+    // one line naming the file and why, in a few seconds at most, the older
+    // output as it was: also when the whole run's address space is limited
+    // as ulimit -v does.
+    void hostilePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("limited");
+        for (const bool limited : {false, true}) {
+            for (const HostilePicture &picture : HostilePictures(QDir(m_dir.path()))) {
+                QTest::newRow(qPrintable(picture.name + (limited ? QStringLiteral(", ulimit -v") : QString())))
+                    << picture.name << picture.reason << limited;
+            }
+        }
+    }
+    void hostilePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QFETCH(bool, limited);
+        if (limited && kSanitized)
+            QSKIP("a sanitized program cannot run with its address space limited");
+        const QString older = Path(QStringLiteral("hostile-older.led"));
+        const QByteArray before = FormatLedFile(PatternedMessage(true, 2, 1, {}));
+        QVERIFY(WriteAll(older, before));
+        QStringList arguments{"compose", "-r", "A", "--picture", Path(name), "-o", older};
+        QString program = QStringLiteral(VORTIGRAM_CLI_PATH);
+        if (limited) {
+            // 1 GB for the whole of compose; the reader takes less still.
+            arguments.prepend(program);
+            arguments = QStringList{"-c", "ulimit -v 1048576 && exec \"$@\"", "sh"} + arguments;
+            program = QStringLiteral("/bin/sh");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun run = RunProgram(program, arguments, {}, 30000);
+        QVERIFY2(run.exitedNormally, qPrintable(QStringLiteral("no end after %1 ms").arg(clock.elapsed())));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.errText().startsWith(Path(name) + QStringLiteral(": ")), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        // Without an address-space limit the memory bombs end on the clock.
+        if (!kSanitized || !reason.startsWith(QLatin1String("needs more")))
+            QVERIFY2(run.errText().contains(QRegularExpression(reason)), run.err.constData());
         QCOMPARE(ReadAll(older), before);
     }
 

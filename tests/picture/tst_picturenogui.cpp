@@ -1,3 +1,4 @@
+#include "picture/picturedecoder.h"
 #include "picture/picturereader.h"
 #include "support/testregistry.h"
 
@@ -6,20 +7,26 @@
 #include <QTest>
 
 // A program on Qt Core alone (as vortigram-cli is but for compose) has no
-// fonts, and Qt SVG would abort it at the first text: SVG is refused
-// there, in words, while other pictures read as ever.
+// fonts, and Qt SVG would abort it at the first text. Its pictures are read
+// in the reader process, which has them; decoded here, SVG is refused in
+// words, while other pictures decode as ever.
 class PictureWithoutGuiTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void svgRefusedInWords()
+    void svgReadApart()
     {
         const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
-                               "<text x=\"1\" y=\"9\">Hi</text></svg>";
+                               "<rect width=\"10\" height=\"10\"/><text x=\"11\" y=\"9\">Hi</text></svg>";
         const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("words.svg"), 1);
-        QVERIFY(!read.ok);
-        QCOMPARE(read.error,
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.frames.first().size(), QSize(20, 10));
+        QVERIFY(qGray(read.frames.first().pixel(5, 5)) < 60);
+
+        const PictureFrames decoded = DecodePicture(svg, QStringLiteral("words.svg"), 1);
+        QVERIFY(!decoded.ok);
+        QCOMPARE(decoded.error,
                  QStringLiteral("words.svg: an SVG picture needs Qt's fonts, and this program runs without them"));
     }
 
@@ -31,9 +38,11 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, "png"));
-        const PictureFrames read = ReadPictureBytes(png, QStringLiteral("dark.png"), 1);
-        QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.frames.first().size(), QSize(5, 5));
+        for (const PictureFrames &read :
+             {ReadPictureBytes(png, QStringLiteral("dark.png"), 1), DecodePicture(png, QStringLiteral("dark.png"), 1)}) {
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(read.frames.first().size(), QSize(5, 5));
+        }
     }
 };
 

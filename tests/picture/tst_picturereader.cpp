@@ -1,4 +1,5 @@
 #include "picture/picturereader.h"
+#include "picture/picturewire.h"
 #include "picture/picturerow.h"
 #include "support/testfiles.h"
 #include "support/testpictures.h"
@@ -74,8 +75,7 @@ QByteArray BarAnimation(int frames)
     return TwoColourGif(pictures);
 }
 
-// A PNG of noise, so that its pixel data is long enough to cut short.
-QByteArray NoisePng(QSize size)
+QImage NoiseImage(QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     QRandomGenerator random(7);
@@ -83,7 +83,13 @@ QByteArray NoisePng(QSize size)
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, random.generate() | 0xFF000000u);
     }
-    return Encoded(picture, "png");
+    return picture;
+}
+
+// A PNG of noise, so that its pixel data is long enough to cut short.
+QByteArray NoisePng(QSize size)
+{
+    return Encoded(NoiseImage(size), "png");
 }
 
 // A GIF whose screen claims 65535 x 65535, with one tiny image in it.
@@ -177,10 +183,11 @@ private slots:
         }
     }
 
-    // A vector picture that claims a huge size is drawn scaled down within
-    // the limit, its aspect kept, rather than refused; so is a JPEG, which
-    // its reader decodes straight to the smaller size.
-    void largePicturesReadScaledDown_data()
+    // A picture comes back reduced to at most kLargestFrameSide on its
+    // longer side, its aspect kept: a vector picture that claims a huge size
+    // is drawn at that size rather than refused, and so is a JPEG, which its
+    // reader decodes straight to a smaller size; others are scaled after.
+    void largePicturesReduced_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
@@ -190,22 +197,47 @@ private slots:
         photo.fill(255);
         QPainter(&photo).fillRect(0, 0, 2200, 4000, Qt::black);
         QTest::newRow("JPEG of 4400 x 4000") << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000);
+        QTest::newRow("PNG of 4000 x 4000, at the pixel limit")
+            << Encoded(photo.copy(200, 0, 4000, 4000), "png") << "huge.png" << QSize(4000, 4000);
+        QImage tall(1500, 3000, QImage::Format_RGB32);
+        tall.fill(Qt::white);
+        QPainter(&tall).fillRect(0, 0, 750, 3000, Qt::black);
+        QTest::newRow("BMP of 1500 x 3000") << Encoded(tall, "bmp") << "tall.bmp" << QSize(1500, 3000);
     }
-    void largePicturesReadScaledDown()
+    void largePicturesReduced()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
         QFETCH(QSize, claimed);
-        QVERIFY(qint64(claimed.width()) * claimed.height() > kLargestPicturePixels);
         const PictureFrames read = ReadPictureBytes(bytes, name, 1);
         QVERIFY2(read.ok, qPrintable(read.error));
         const QImage &frame = read.frames.first();
-        QVERIFY(qint64(frame.width()) * frame.height() <= kLargestPicturePixels);
-        // SVG draws at the limit; JPEG decodes by eighths, 7/8 here.
-        QVERIFY(qint64(frame.width()) * frame.height() > kLargestPicturePixels * 3 / 4);
+        QCOMPARE(std::max(frame.width(), frame.height()), kLargestFrameSide);
         QVERIFY(std::abs(double(frame.width()) / frame.height() - double(claimed.width()) / claimed.height()) < 0.01);
         QVERIFY(qGray(frame.pixel(frame.width() / 8, frame.height() / 2)) < 60);
         QVERIFY(qGray(frame.pixel(frame.width() * 7 / 8, frame.height() / 2)) > 200);
+    }
+
+    // A picture so wide that its reduction would leave it under 7 pixels
+    // high keeps 7, so the band still scales it as the tall picture it was.
+    void narrowPicturesKeepTheBand_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("reduced");
+        QTest::newRow("3000 x 10") << QSize(3000, 10) << QSize(1024, 7);
+        QTest::newRow("3000 x 5") << QSize(3000, 5) << QSize(1024, 5);
+        QTest::newRow("12 x 2048") << QSize(12, 2048) << QSize(7, 1024);
+        QTest::newRow("2048 x 100") << QSize(2048, 100) << QSize(1024, 50);
+    }
+    void narrowPicturesKeepTheBand()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, reduced);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        const PictureFrames read = ReadPictureBytes(Encoded(picture, "png"), QStringLiteral("strip.png"), 1);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.frames.first().size(), reduced);
     }
 
     // Anything else gives one line naming the file, no frames, no crash
@@ -233,6 +265,31 @@ private slots:
                                                     << "screen.gif: not a picture Qt can read (";
         QTest::newRow("SVG without a size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>")
                                             << "sizeless.svg" << "sizeless.svg: not a picture Qt can read (it has no pixels)";
+        const QByteArray jpeg = Encoded(NoiseImage({64, 64}), "jpeg", 90);
+        QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() * 2 / 3) << "cut.jpg"
+                                        << "cut.jpg: the picture is cut short (";
+        QByteArray claiming = Encoded(HalfDark(), "jpeg", 90);
+        const qsizetype frame = claiming.indexOf("\xff\xc0");
+        QVERIFY(frame > 0);
+        claiming.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4)); // 20000 x 20000
+        QTest::newRow("JPEG claiming 20000 x 20000 in a few hundred bytes")
+            << claiming << "claims.jpg" << "claims.jpg: the picture is cut short (";
+        const QByteArray gif = BarAnimation(3);
+        QTest::newRow("GIF cut short") << gif.left(gif.size() - 20) << "cut.gif"
+                                       << "cut.gif: the picture is cut short (";
+        QTest::newRow("SVG drawing another file")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
+                          "<image href=\"../logo.png\" width=\"9\" height=\"9\"/></svg>")
+            << "link.svg" << "link.svg: refers to a file outside it (<image href=\"../logo.png\">)";
+        QTest::newRow("SVG naming a file in a link, which nothing follows, and data in place")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
+                          "<a href=\"/etc/passwd\"><rect width=\"9\" height=\"9\"/></a>"
+                          "<use href=\"#r\"/><image href=\"data:,\"/></svg>")
+            << "fine.svg" << QString();
+        QTest::newRow("SVG of too many elements")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
+                          + QByteArray("<rect/>").repeated(kLargestSvgElementCount) + "</svg>")
+            << "many.svg" << "many.svg: has more than 50000 elements; at most 50000 are drawn";
         QTest::newRow("SVG that is no SVG") << QByteArray("<?xml version=\"1.0\"?>\n<svg><rect") << "broken.svg"
                                             << "broken.svg: not a picture Qt can read (";
     }
@@ -243,6 +300,10 @@ private slots:
         QFETCH(QString, said);
         const QString path = Path(name);
         QVERIFY(WriteAll(path, bytes));
+        if (said.isEmpty()) {
+            QVERIFY(ReadPictureBytes(bytes, name, 8).ok);
+            return;
+        }
         // From a file, the error names it as it was named.
         const PictureFrames fromBytes = ReadPictureBytes(bytes, name, 8);
         const PictureFrames fromFile = ReadPictureFrames(path, 8);
@@ -276,8 +337,8 @@ private slots:
         QCOMPARE(read.error, Path(name) + QStringLiteral(": ") + said);
     }
 
-    // The reads lower Qt's allocation limit, the whole program's, only while
-    // they run, and never raise it.
+    // Decoding lowers Qt's allocation limit, the whole process's, only
+    // while it runs, and never raises it.
     void allocationLimitKept_data()
     {
         QTest::addColumn<int>("limit");
@@ -295,8 +356,8 @@ private slots:
         // 3000 x 2000 at four bytes a pixel: 24 MB.
         QImage large(3000, 2000, QImage::Format_RGB32);
         large.fill(Qt::gray);
-        const PictureFrames read = ReadPictureBytes(Encoded(large, "png"), QStringLiteral("large.png"), 1);
-        const PictureFrames refused = ReadPictureBytes(ClaimingPng(100000, 100000), QStringLiteral("claims.png"), 1);
+        const PictureFrames read = DecodePicture(Encoded(large, "png"), QStringLiteral("large.png"), 1);
+        const PictureFrames refused = DecodePicture(ClaimingPng(100000, 100000), QStringLiteral("claims.png"), 1);
         const int after = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(before);
         QCOMPARE(read.ok, largeRead);

@@ -1,3 +1,4 @@
+#include "support/hostilepictures.h"
 #include "support/messagefixture.h"
 #include "support/testfiles.h"
 #include "support/testpictures.h"
@@ -15,9 +16,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 // Pictures in the window: taken in through the editor, and files dropped
 // on the window, a picture on a row, a message file anywhere.
@@ -248,6 +252,66 @@ private slots:
         QVERIFY(!w.modified());
         w.form.AskToSave();
         QCOMPARE(w.prompts.count(ScriptedPrompts::Kind::YesNo, kSaveQuestion), 1);
+    }
+
+    // A picture made to take the program down, through either way in: one
+    // message naming the file and why, and the window, the editor and the
+    // unsaved message go on as they were.
+    void hostilePictureLeavesTheWindow_data()
+    {
+        QTest::addColumn<bool>("dropped"); // else Import picture... in the editor
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        for (const bool dropped : {false, true}) {
+            const QString way = dropped ? QStringLiteral("dropped: ") : QStringLiteral("imported: ");
+            QTest::newRow(qPrintable(way + QStringLiteral("SVG that includes itself")))
+                << dropped << QStringLiteral("itself.svg") << QStringLiteral("refers to a file outside it");
+            QTest::newRow(qPrintable(way + QStringLiteral("SVG that inflates to 256 MB")))
+                << dropped << QStringLiteral("whitespace.svgz") << QStringLiteral("inflates to more than");
+        }
+    }
+    void hostilePictureLeavesTheWindow()
+    {
+        QFETCH(bool, dropped);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        DropFixture w;
+        QVERIFY(::mkfifo(QFile::encodeName(w.dir.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
+        QString path;
+        for (const HostilePicture &picture : HostilePictures(QDir(w.dir.path()))) {
+            if (picture.name == name) {
+                path = w.dir.filePath(name);
+                QVERIFY(WriteAll(path, picture.bytes));
+            }
+        }
+        QVERIFY(!path.isEmpty());
+        w.edit(0)->setText(QStringLiteral("UNSAVED"));
+        w.fillDots(1, 0x41);
+        const Message before = w.message();
+
+        if (dropped) {
+            QVERIFY(w.Drop(w.edit(1), path));
+        } else {
+            w.prompts.fileNames << path;
+            auto *editor = Control<TEditForm>(w.form, "EditForm");
+            bool editorLived = false;
+            QTimer::singleShot(0, editor, [&] {
+                editor->ImportBtn->click();
+                // Still open and answering after the message.
+                editorLived = editor->isVisible();
+                editor->CancelBtn->click();
+            });
+            Button(w.form, "BtnEditor")->click();
+            QVERIFY(editorLived);
+        }
+        const QStringList messages = w.prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(path + QStringLiteral(": ")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(QRegularExpression(reason)), qPrintable(messages.first()));
+        QVERIFY(!messages.first().contains(QLatin1Char('\n')));
+        QCOMPARE(w.message(), before);
+        QCOMPARE(w.edit(0)->text(), QStringLiteral("UNSAVED"));
+        QVERIFY(w.modified());
     }
 
     // Dots drawn by hand in a row without text are still not asked about.

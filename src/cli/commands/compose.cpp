@@ -1,8 +1,10 @@
 #include "cli/commands/command.h"
 
+#include "cli/clifiles.h"
 #include "cli/composer.h"
 #include "files/ledfile.h"
 #include "model/glyphfile.h"
+#include "model/printable.h"
 #include "picture/picturerow.h"
 #include "picture/textpicture.h"
 
@@ -64,9 +66,9 @@ CommandSyntax ComposeSyntax()
                 QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")},
                ValueOffer::MessageFiles);
     syntax.add({QStringLiteral("strict"),
-                QStringLiteral("Refuse a row that is too long or has characters the fan shows no dots for, "
-                               "or shows as another character (exit status 2, nothing written); without it "
-                               "the row is cut or kept, with a warning.")});
+                QStringLiteral("Refuse a row that is too long, has characters the fan shows no dots for or "
+                               "shows as another character, or is a picture that lights no dot (exit status 2, "
+                               "nothing written); without it the row is cut or kept, with a warning.")});
     return syntax;
 }
 
@@ -116,7 +118,7 @@ int RunCompose(Command &cli)
         const std::optional<PictureMap> map = ParsePictureMap(word);
         if (!map)
             return cli.usageError(
-                QStringLiteral("--map \"%1\" is no way to lay a picture; it takes band or disc.").arg(word));
+                QStringLiteral("--map \"%1\" is no way to lay a picture; it takes band or disc.").arg(Printable(word)));
         picture.map = *map;
     }
     if (parser.isSet(QStringLiteral("threshold"))) {
@@ -125,7 +127,7 @@ int RunCompose(Command &cli)
         if (!threshold && word.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
             return cli.usageError(QStringLiteral("--threshold \"%1\" is no threshold; it takes auto or a whole "
                                                  "number from 0 to 255.")
-                                      .arg(word));
+                                      .arg(Printable(word)));
         picture.threshold = threshold;
     }
     picture.dither = parser.isSet(QStringLiteral("dither"));
@@ -134,6 +136,9 @@ int RunCompose(Command &cli)
     // Pictogram names are the mode's.
     const InputMode mode = parser.isSet(QStringLiteral("cn")) ? InputMode::Cn : InputMode::Eng;
 
+    // The rows whose picture lights nothing, said as text rows that show no
+    // dots are.
+    QStringList dark;
     // The sources of rows; another is one more entry here.
     const QList<RowSource> sources{
         {syntax.option(QStringLiteral("row")),
@@ -147,7 +152,7 @@ int RunCompose(Command &cli)
              return true;
          }},
         {syntax.option(QStringLiteral("picture")),
-         [&cli, &picture](const QString &path, int free, QList<ComposedRow> &rows, int *failed) {
+         [&cli, &picture, &dark](const QString &path, int free, QList<ComposedRow> &rows, int *failed) {
              const PictureRows read = ReadPictureRows(path, free, picture);
              if (!read.ok) {
                  *failed = cli.fail(kExitBadInput, read.error);
@@ -155,6 +160,18 @@ int RunCompose(Command &cli)
              }
              if (!read.warning.isEmpty())
                  cli.say(QStringLiteral("warning: ") + read.warning);
+             // A threshold or an invert that leaves the picture dark would
+             // otherwise pass for a picture on the fan.
+             for (qsizetype i = 0; i < read.rows.size(); ++i) {
+                 if (!IsEmptyRow(*read.rows[i].dots))
+                     continue;
+                 const QString what = read.rows.size() == 1
+                                          ? Printable(path, 1000)
+                                          : QStringLiteral("frame %1 of %2").arg(i + 1).arg(Printable(path, 1000));
+                 dark.append(QStringLiteral("row %1: %2 lights no dot, so the row is blank on the fan")
+                                 .arg(rows.size() + i + 1)
+                                 .arg(what));
+             }
              rows.append(read.rows);
              return true;
          }},
@@ -164,12 +181,12 @@ int RunCompose(Command &cli)
              // picture options say: they are for pictures of the user's.
              const TextPicture drawn = RenderTextPicture(text);
              if (!drawn.ok) {
-                 *failed = cli.fail(kExitBadInput, QStringLiteral("--text-picture \"%1\": %2").arg(text, drawn.error));
+                 *failed = cli.fail(kExitBadInput, QStringLiteral("--text-picture \"%1\": %2").arg(Printable(text), Printable(drawn.error)));
                  return false;
              }
              if (drawn.picture.width() > kColumnCount)
                  cli.say(QStringLiteral("warning: --text-picture \"%1\" is %2 dots wide and was squeezed into %3")
-                             .arg(text)
+                             .arg(Printable(text))
                              .arg(drawn.picture.width())
                              .arg(kColumnCount));
              rows.append({QString(), {}, PictureToRow(drawn.picture, PictureOptions{})});
@@ -186,6 +203,14 @@ int RunCompose(Command &cli)
                                   .arg(given.size()));
     if (!parser.isSet(QStringLiteral("output")))
         return cli.usageError(QStringLiteral("compose needs a file to write: -o FILE, or -o - for standard output."));
+    // Written over, a picture would be lost for a message made from it.
+    const QString output = parser.value(QStringLiteral("output"));
+    for (const RowSourceValue &value : given) {
+        if (sources[value.option].option.names().contains(QStringLiteral("picture")) && output != QLatin1String("-")
+            && SameFile(value.value, output))
+            return cli.usageError(QStringLiteral("%1 is one of the pictures read: the message needs a file of its own.")
+                                      .arg(Printable(output, 1000)));
+    }
 
     QList<ComposedRow> rows;
     for (qsizetype i = 0; i < given.size(); ++i) {
@@ -215,7 +240,7 @@ int RunCompose(Command &cli)
             const std::optional<int> choice = ParseEffectChoice(list.list, word);
             if (!choice)
                 return cli.usageError(QStringLiteral("--%1 \"%2\" names no effect; it takes %3.")
-                                          .arg(name, word, EffectChoiceSummary(list.list)));
+                                          .arg(name, Printable(word), EffectChoiceSummary(list.list)));
             list.set(rows[r].effects, *choice);
         }
     }
@@ -243,8 +268,11 @@ int RunCompose(Command &cli)
         tell(row);
     for (const QString &row : outcome.misdrawn)
         tell(row);
-    if (strict && !(outcome.cuts.isEmpty() && outcome.withoutDots.isEmpty() && outcome.misdrawn.isEmpty()))
+    for (const QString &row : dark)
+        tell(row);
+    if (strict
+        && !(outcome.cuts.isEmpty() && outcome.withoutDots.isEmpty() && outcome.misdrawn.isEmpty() && dark.isEmpty()))
         return kExitBadInput;
     const QByteArray bytes = FormatLedFile(outcome.content);
-    return cli.writeOutput(parser.value(QStringLiteral("output")), bytes) ? kExitSuccess : kExitFailure;
+    return cli.writeOutput(output, bytes) ? kExitSuccess : kExitFailure;
 }
