@@ -167,7 +167,8 @@ inline QList<HostilePicture> HostilePictures(const QDir &dir)
         {QStringLiteral("images.svg"),
          SvgOf(Repeated("<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," + largePng + "\"/>",
                         60)),
-         QStringLiteral("an image inside it cannot be read|took longer than 6 s")},
+         // Slow to refuse in a sanitized build: its limits may run out first.
+         QStringLiteral("an image inside it cannot be read|took more than 4 s of processor time|took longer than 6 s")},
         {QStringLiteral("stops.svg"),
          SvgOf("<defs><linearGradient id=\"g\">" + Repeated("<stop offset=\"0.5\" stop-color=\"red\"/>", 200000)
                + "</linearGradient></defs><rect width=\"64\" height=\"64\" fill=\"url(#g)\"/>"),
