@@ -22,11 +22,17 @@ if(VORTIGRAM_DEBIAN_PACKAGE)
 
   # Programs stripped as Debian's own tools strip them, also of the
   # sections that nothing reads. Runs after every other install rule, so
-  # it takes whatever lands in bin/.
-  install(CODE "set(strip \"${CMAKE_STRIP}\")\nset(bindir \"${CMAKE_INSTALL_BINDIR}\")")
+  # it takes whatever lands in bin/ and in libexec/vortigram/, where the
+  # picture reader is a program and the rule's helper a script.
+  install(CODE "set(strip \"${CMAKE_STRIP}\")\nset(bindir \"${CMAKE_INSTALL_BINDIR}\")\nset(libexecdir \"${CMAKE_INSTALL_LIBEXECDIR}\")")
   install(CODE [[
-    file(GLOB programs "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${bindir}/*")
+    file(GLOB programs "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${bindir}/*"
+                       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${libexecdir}/vortigram/*")
     foreach(program IN LISTS programs)
+      file(READ "${program}" magic LIMIT 4 HEX)
+      if(NOT magic STREQUAL "7f454c46") # not ELF: a script
+        continue()
+      endif()
       execute_process(
         COMMAND "${strip}" --strip-unneeded --remove-section=.comment --remove-section=.note "${program}"
         COMMAND_ERROR_IS_FATAL ANY)
