@@ -86,20 +86,21 @@ std::optional<int> OtsuThreshold(const std::array<int, 256> &histogram)
     return (first + last) / 2 + 1; // dark: up to the cut's level
 }
 
-QImage AtSize(const QImage &picture, QSize size);
-
 // Whether most of the picture's outermost pixels, as on paper, are dark:
-// the ground a logo stands on. Half and half is no dark ground.
+// the ground a logo stands on. Half and half is no dark ground. Only the
+// edge is read, each pixel put over white on its own, so that the whole
+// picture is not flattened a second time.
 bool DarkEdge(const QImage &picture, int threshold)
 {
-    const QImage argb = AtSize(picture, picture.size());
     int dark = 0;
     int count = 0;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        const bool edgeRow = y == 0 || y == argb.height() - 1;
-        for (int x = 0; x < argb.width(); x += edgeRow || argb.width() == 1 ? 1 : argb.width() - 1) {
-            dark += Lightness(line[x]) < threshold * 1000;
+    for (int y = 0; y < picture.height(); ++y) {
+        const bool edgeRow = y == 0 || y == picture.height() - 1;
+        for (int x = 0; x < picture.width(); x += edgeRow || picture.width() == 1 ? 1 : picture.width() - 1) {
+            const QRgb pixel = picture.pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            const int onPaper = (alpha * Lightness(pixel) + (255 - alpha) * kWhite) / 255;
+            dark += onPaper < threshold * 1000;
             ++count;
         }
     }
