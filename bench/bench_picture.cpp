@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -151,6 +152,29 @@ void BM_PhotoToBand(benchmark::State &state)
         benchmark::DoNotOptimize(PictureToRow(photo, {}));
 }
 BENCHMARK(BM_PhotoToBand)->Unit(benchmark::kMillisecond);
+
+// A logo as the reader hands it on, 1024 pixels square: thick shapes and
+// strokes a few pixels wide, laid in the band with no options, as the
+// import dialog lays it again at every choice.
+void BM_LogoToBand(benchmark::State &state)
+{
+    static const QImage logo = [] {
+        QImage image(1024, 1024, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(30, 60, 140));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(100, 100, 500, 500));
+        painter.setPen(QPen(QColor(20, 20, 20), 3));
+        for (int k = 0; k < 12; ++k)
+            painter.drawLine(QPointF(0, 40 + 80 * k), QPointF(1023, 1000 - 70 * k));
+        return image;
+    }();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureToRow(logo, {}));
+}
+BENCHMARK(BM_LogoToBand)->Unit(benchmark::kMillisecond);
 
 void BM_PhotoToBandDithered(benchmark::State &state)
 {

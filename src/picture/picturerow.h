@@ -40,13 +40,18 @@ struct PictureOptions
 // gives a text's.
 //
 // Band: a picture 7 pixels high is taken pixel for pixel; a taller one is
-// scaled smoothly to 7 pixels high, its aspect kept; then one wider than
-// 120 pixels is scaled to 120 wide. One less than 7 pixels high is taken as
-// it is, centred in the band. A picture narrower than 120 is centred as the
-// rasteriser centres text: it starts at column (120 - width) / 2, rounded
-// down. So a picture of text drawn as the rasteriser lays it out (six
-// columns a character: a blank one, then the glyph's five) gives the very
-// dots RasteriseText gives for that text.
+// reduced to 7 dots high, its aspect kept; then one wider than 120 pixels is
+// reduced to 120 wide. Each dot is the average of the pixels whose centres
+// it holds, but for a dot that a stroke of the picture's foreground thinner
+// than about half a dot crosses: that dot is as dark (or, for a light
+// foreground, as light) as the stroke, so that a thin line across a large
+// picture is kept rather than averaged away, while the edge of a thick shape
+// lights no more than its average says. One less than 7 pixels high is taken
+// as it is, centred in the band. A picture narrower than 120 is centred as
+// the rasteriser centres text: it starts at column (120 - width) / 2,
+// rounded down. So a picture of text drawn as the rasteriser lays it out
+// (six columns a character: a blank one, then the glyph's five) gives the
+// very dots RasteriseText gives for that text.
 //
 // Disc: the picture is fitted, aspect kept and centred, into the square
 // around the outer ring of the preview's fan, and each LED is lit when the
@@ -55,15 +60,15 @@ struct PictureOptions
 // logo say, stands upright and undistorted on the spinning fan, as DrawFan
 // shows the row.
 //
-// A pixel is taken as it shows on white paper: a transparent one is white,
-// a half transparent one as light again as its colour over white. Where there is no picture
-// nothing is lit, inverted or not: the band's columns beside a narrow
-// picture, and on the disc a cell that lies mostly beside a picture that is
-// not square. Dithering runs over the picture's dots: along the band's
-// rows, top row first; on the disc along each ring, the outermost first, in
-// display order, the error going on to the next column of the ring and to
-// the neighbouring cells of the next ring in. A null picture lights
-// nothing.
+// A pixel is taken as it shows on white paper: a transparent one is white, a
+// half transparent one as light again as its colour over white. Where there
+// is no picture nothing is lit, inverted or not: the band's columns beside a
+// narrow picture, and on the disc a cell that lies mostly beside a picture
+// that is not square. Dithering runs over the picture's dots, each the
+// average of its pixels, thin strokes or not: along the band's rows, top row
+// first; on the disc along each ring, the outermost first, in display order,
+// the error going on to the next column of the ring and to the neighbouring
+// cells of the next ring in. A null picture lights nothing.
 RowBitmap PictureToRow(const QImage &picture, const PictureOptions &options = {});
 
 // The same, with how the dots were told apart: the threshold given, or the

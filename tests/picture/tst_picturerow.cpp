@@ -15,7 +15,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
+#include <optional>
 
 Q_DECLARE_METATYPE(PictureMap)
 
@@ -174,6 +177,50 @@ QImage Negative(const QImage &picture)
     QImage negative = picture.convertToFormat(QImage::Format_RGB32);
     negative.invertPixels();
     return negative;
+}
+
+// The dots a band row lights of a picture laid 7 x 7, as (column, LED
+// row from the top) pairs.
+QList<QPoint> SquareBandDots(const RowBitmap &row)
+{
+    QList<QPoint> dots;
+    const int start = (kColumnCount - kLedCount) / 2;
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (int y = 0; y < kLedCount; ++y) {
+            if (row[k] & (1 << (kLedCount - 1 - y)))
+                dots.append(QPoint(k - start, y));
+        }
+    }
+    return dots;
+}
+
+// A picture 512 pixels square, laid on the band's 7 x 7 dots: a dark block
+// over whole dots (512 / 7 pixels each, a pixel in the dot that holds its
+// centre), and what draw adds in the same colour.
+QImage StrokedSquare(QRect dotsOfBlock, const std::function<void(QPainter &)> &draw)
+{
+    QImage picture(512, 512, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    // The first pixel whose centre dot holds: 512 d / 7 - 1/2, rounded up.
+    const auto edge = [](int dot) { return (1024 * dot + 6) / 14; };
+    painter.fillRect(QRect(QPoint(edge(dotsOfBlock.left()), edge(dotsOfBlock.top())),
+                           QPoint(edge(dotsOfBlock.right() + 1) - 1, edge(dotsOfBlock.bottom() + 1) - 1)),
+                     Qt::black);
+    painter.setPen(QPen(Qt::black, 0));
+    draw(painter);
+    return picture;
+}
+
+QImage OnTransparency(const QImage &picture)
+{
+    QImage clear = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < clear.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(clear.scanLine(y));
+        for (int x = 0; x < clear.width(); ++x)
+            line[x] = qGray(line[x]) > 128 ? qRgba(0, 0, 0, 0) : line[x];
+    }
+    return clear;
 }
 
 } // namespace
@@ -555,6 +602,67 @@ private slots:
         const QImage converted = text.convertToFormat(static_cast<QImage::Format>(format));
         for (PictureMap map : {PictureMap::Band, PictureMap::Disc})
             QCOMPARE(PictureToRow(converted, {map}), PictureToRow(text, {map}));
+    }
+
+    // A stroke far thinner than a dot still lights the dots it crosses in
+    // the band, where an average would leave them nearly white; a thick
+    // shape's edge that takes a little of a dot lights none. The block's
+    // dots and the stroke's are all that is lit, with the threshold found
+    // or given, on white, on a transparent ground and in the negative.
+    void thinStrokesKeptInTheBand_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QList<QPoint>>("lit");
+        QList<QPoint> block, row5, column4, diagonal, blockLow;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x)
+                block << QPoint(x, y);
+        }
+        for (int k = 0; k < kLedCount; ++k) {
+            row5 << QPoint(k, 5);
+            column4 << QPoint(4, k);
+            diagonal << QPoint(k, k);
+        }
+        blockLow << QPoint(0, 5) << QPoint(0, 6) << QPoint(1, 5) << QPoint(1, 6);
+        QTest::newRow("a line 1 pixel high across")
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.drawLine(0, 400, 511, 400); }) << block + row5;
+        QTest::newRow("a line 1 pixel wide down")
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.drawLine(330, 0, 330, 511); }) << block + column4;
+        QTest::newRow("a diagonal 1 pixel wide")
+            << StrokedSquare({0, 5, 2, 2}, [](QPainter &p) { p.drawLine(0, 0, 511, 511); }) << blockLow + diagonal;
+        QTest::newRow("a line 6 pixels wide, a twelfth of a dot")
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 398, 512, 6, Qt::black); })
+            << block + row5;
+        QList<QPoint> row4;
+        for (int k = 0; k < kLedCount; ++k)
+            row4 << QPoint(k, 4);
+        QTest::newRow("a line 12 pixels wide, 8 of them over one row of dots and 4 over the next")
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 358, 512, 12, Qt::black); })
+            << block + row4;
+        QTest::newRow("a block's edge a quarter into the dots beside it")
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 0, 237, 237, Qt::black); }) << block;
+        QTest::newRow("a block alone") << StrokedSquare({0, 0, 3, 3}, [](QPainter &) {}) << block;
+    }
+    void thinStrokesKeptInTheBand()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QList<QPoint>, lit);
+        std::sort(lit.begin(), lit.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+        const QList<std::pair<QString, QImage>> grounds{{QStringLiteral("on white"), picture},
+                                                       {QStringLiteral("transparent"), OnTransparency(picture)},
+                                                       {QStringLiteral("negative"), Negative(picture)}};
+        for (const auto &[ground, shown] : grounds) {
+            for (const std::optional<int> threshold : {std::optional<int>(), std::optional<int>(128)}) {
+                // A given threshold lights what is dark: the negative's ground.
+                if (threshold && ground == QLatin1String("negative"))
+                    continue;
+                const RowBitmap row = PictureToRow(shown, {PictureMap::Band, threshold});
+                QCOMPARE(SquareBandDots(row), lit);
+            }
+        }
+        // Invert still lights exactly the other dots.
+        const RowBitmap inverted = PictureToRow(picture, {PictureMap::Band, 128, true});
+        QCOMPARE(LitCount(inverted), 49 - int(lit.size()));
     }
 
     // With no options, real logos and icons light a share of their dots
