@@ -209,6 +209,20 @@ QSize Reduced(QSize size)
     return {side(size.width()), side(size.height())};
 }
 
+// The size an SVG is drawn at: at least kSmallestUsefulSide on its longer
+// side, its aspect kept, and otherwise as any frame is reduced.
+QSize SvgDrawnSize(QSize size)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer >= kSmallestUsefulSide)
+        return Reduced(size);
+    const double factor = double(kSmallestUsefulSide) / longer;
+    const auto side = [factor](int points) {
+        return std::clamp(static_cast<int>(std::lround(points * factor)), 1, kSmallestUsefulSide);
+    };
+    return {side(size.width()), side(size.height())};
+}
+
 // The size a JPEG is decoded at: libjpeg scales by 1/2, 1/4 or 1/8 while
 // it decodes, far cheaper than decoding it whole, and Qt's reader has it do
 // so when asked for a size at a quality below 50. The smallest scale that
@@ -466,8 +480,8 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
     const QSize claimed = reader->size();
     bool scaledWhileDecoded = false;
     if (claimed.isValid()) {
-        const QSize wanted = Reduced(claimed);
         if (format == "svg") {
+            const QSize wanted = SvgDrawnSize(claimed);
             scaledWhileDecoded = wanted != claimed;
             if (scaledWhileDecoded)
                 reader->setScaledSize(wanted);
@@ -554,6 +568,15 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
     // Qt's GIF reader takes a file cut short as far as it goes.
     if (format == "gif" && !GifEnds(bytes))
         return Failure(name, QStringLiteral("the picture is cut short (the GIF has no end mark)"));
+    const auto read = static_cast<int>(result.frames.size());
+    if (!reader->supportsAnimation())
+        result.frameCount = 1;
+    else if (read < wanted)
+        result.frameCount = read; // the frames ran out before the count did
+    else if (count > 0)
+        result.frameCount = std::max(count, read);
+    else
+        result.frameCount = reader->canRead() ? 0 : read;
     result.ok = true;
     return result;
 }

@@ -11,6 +11,11 @@ struct PictureFrames
     bool ok = false;
     QList<QImage> frames; // in the order they play; one for a still picture
     QString error;        // when not ok: one line that names the file and says what is wrong
+    // When ok, how many frames the picture holds in all, frames being the
+    // first of them: as its reader counts them, or those read when they
+    // ran out before the number asked for. 0 when the reader cannot count
+    // them and more follow those read.
+    int frameCount = 0;
 };
 
 // No frame is decoded whose pixels would take more than this at four bytes
@@ -24,7 +29,9 @@ inline constexpr qint64 kLargestAnimationPixels = 2 * kLargestPicturePixels;
 // cells and the band is 120 x 7 dots, so more is never looked at.
 inline constexpr int kLargestFrameSide = 1024;
 // A JPEG is decoded at the smallest of its decoder's scales (1/2, 1/4,
-// 1/8) that still gives the disc's grid this many pixels on the longer side.
+// 1/8) that still gives the disc's grid this many pixels on the longer
+// side, and an SVG is drawn at least this large: more than the disc's grid
+// and the import dialog's picture at twice the screen's density take.
 inline constexpr int kSmallestUsefulSide = 640;
 // An SVG document is read for what it refers to before Qt draws it; a
 // compressed one (.svgz) is inflated that far and no further.
@@ -40,8 +47,9 @@ inline constexpr int kReaderCpuSeconds = 4;
 inline constexpr int kReaderWallSeconds = 6;
 
 // Every frame of the picture in bytes, up to maxFrames (at least one),
-// each reduced to at most kLargestFrameSide pixels on its longer side. This
-// runs in the reader process, on bytes from anywhere: it is what is fuzzed.
+// each reduced to at most kLargestFrameSide pixels on its longer side, and
+// how many there are in all. This runs in the reader process, on bytes from
+// anywhere: it is what is fuzzed.
 //
 // An animated GIF, WebP or MNG gives a frame each, as they play; a still
 // picture one. A JPEG's own record of how the camera was held is applied,
@@ -52,7 +60,10 @@ inline constexpr int kReaderWallSeconds = 6;
 // A picture that claims more pixels than kLargestPicturePixels is refused
 // before it is decoded, unless its format decodes straight to a smaller
 // size: SVG, drawn at any size, and JPEG, whose decoder scales by eighths.
-// Those are decoded at the reduced size. A frame that does not reach 7
+// Those are decoded at the reduced size. An SVG smaller than
+// kSmallestUsefulSide on its longer side is drawn that large, its aspect
+// kept: a drawing of 16 x 16 points is drawn at the size it is laid and
+// shown at, not blown up from 16 pixels. A frame that does not reach 7
 // pixels on its shorter side after the reduction keeps as many of them as
 // it had, up to 7, so that the band still takes a picture 7 or more pixels
 // high as scaled and a shorter one as it is.

@@ -21,8 +21,9 @@ private slots:
                                "<rect width=\"10\" height=\"10\"/><text x=\"11\" y=\"9\">Hi</text></svg>";
         const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("words.svg"), 1);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.frames.first().size(), QSize(20, 10));
-        QVERIFY(qGray(read.frames.first().pixel(5, 5)) < 60);
+        // Drawn at the size it is laid at, not its own 20 x 10.
+        QCOMPARE(read.frames.first().size(), QSize(kSmallestUsefulSide, kSmallestUsefulSide / 2));
+        QVERIFY(qGray(read.frames.first().pixel(160, 160)) < 60);
 
         const PictureFrames decoded = DecodePicture(svg, QStringLiteral("words.svg"), 1);
         QVERIFY(!decoded.ok);
