@@ -5,7 +5,8 @@
 // laid into a row both ways. Nothing may crash, hang or read outside its
 // buffers, and the results keep their promises: a read gives frames or one
 // line naming the file, never both; a frame is within the reduced size;
-// the answer arrives as it was sent; a row never sets the bit above the
+// the count of frames in all agrees with the frames read; the answer
+// arrives as it was sent; a row never sets the bit above the
 // seven LEDs; and invert lights none of the dots the plain picture lights.
 //
 // The input: a byte that picks the name (its extension is the readers'
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const PictureFrames read = DecodePicture(bytes, name, maxFrames);
     const PictureFrames answered = DecodePictureAnswer(EncodePictureAnswer(read), name, maxFrames);
-    Expect(answered.ok == read.ok && answered.frames.size() == read.frames.size(),
+    Expect(answered.ok == read.ok && answered.frames.size() == read.frames.size()
+               && answered.frameCount == read.frameCount,
            "the answer does not arrive as it was sent");
     for (qsizetype i = 0; i < read.frames.size(); ++i)
         Expect(answered.frames[i] == read.frames[i], "a frame does not arrive as it was sent");
@@ -97,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     Expect(read.error.isEmpty(), "a read gives frames and an error");
     Expect(!read.frames.isEmpty() && read.frames.size() <= maxFrames, "a read gives no frames or too many");
+    // 0 stands for more than were read, uncounted.
+    Expect(read.frameCount == 0 ? read.frames.size() == maxFrames : read.frameCount >= read.frames.size(),
+           "a picture holds fewer frames than were read from it");
+    Expect(read.frames.size() == maxFrames || read.frameCount == read.frames.size(),
+           "frames were left unread before as many as were asked for");
     for (const QImage &frame : read.frames) {
         Expect(!frame.isNull(), "a frame is null");
         Expect(frame.width() <= kLargestFrameSide && frame.height() <= kLargestFrameSide, "a frame is not reduced");

@@ -3,11 +3,12 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr char kRequestMagic[4] = {'V', 'G', 'R', '1'};
-constexpr char kAnswerMagic[4] = {'V', 'G', 'A', '1'};
+constexpr char kAnswerMagic[4] = {'V', 'G', 'A', '2'}; // 2: with the frames in all
 constexpr int kRequestHeader = 4 + 4 + 4 + 8; // magic, frames, name length, file length
 constexpr int kLongestName = 64 * 1024;
 
@@ -136,6 +137,7 @@ QByteArray EncodePictureAnswer(const PictureFrames &frames)
     }
     out.append(char(AnswerKind::Frames));
     Put32(out, static_cast<quint32>(frames.frames.size()));
+    Put32(out, static_cast<quint32>(frames.frameCount));
     for (const QImage &frame : frames.frames) {
         const bool alpha = frame.hasAlphaChannel();
         const QImage pixels = frame.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -169,11 +171,19 @@ PictureFrames DecodePictureAnswer(const QByteArray &answer, const QString &name,
         result.error = prefix + Printable(error.mid(prefix.size()), 300);
         return result;
     }
-    quint32 count = 0;
-    if (kind.at(0) != char(AnswerKind::Frames) || !in.take32(&count) || count < 1
-        || count > quint32(std::max(1, maxFrames)))
+    quint32 count = 0, inAll = 0;
+    const auto asked = quint32(std::max(1, maxFrames));
+    if (kind.at(0) != char(AnswerKind::Frames) || !in.take32(&count) || count < 1 || count > asked
+        || !in.take32(&inAll))
+        return Broken(name);
+    // A picture holds frames beyond those sent only when as many were sent
+    // as were asked for; its count, 0 when its reader has none, is never
+    // fewer than those sent.
+    if (inAll > quint32(std::numeric_limits<int>::max()) || (inAll != 0 && inAll < count)
+        || (count < asked && inAll != count))
         return Broken(name);
     PictureFrames result;
+    result.frameCount = static_cast<int>(inAll);
     for (quint32 i = 0; i < count; ++i) {
         QByteArrayView format, pixels;
         quint32 width = 0, height = 0;

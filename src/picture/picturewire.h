@@ -30,7 +30,8 @@ std::optional<PictureRequest> DecodePictureRequest(const QByteArray &bytes);
 // header is there (0 before).
 qint64 PictureRequestSize(const QByteArray &start);
 
-// The frames as four bytes a pixel (ARGB32 or RGB32), or the error.
+// The frames as four bytes a pixel (ARGB32 or RGB32) and how many the
+// picture holds in all, or the error.
 QByteArray EncodePictureAnswer(const PictureFrames &frames);
 // The answer for the picture name, asked for up to maxFrames: frames within
 // the reader's limits, or its one-line error, which must name the file.

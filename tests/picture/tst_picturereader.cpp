@@ -53,9 +53,11 @@ QByteArray HalfDarkSvg(QSize declared = {40, 20})
         .toUtf8();
 }
 
-bool HalfDarkLooksRight(const QImage &frame)
+// Read at size: dark on the left half, light on the right.
+bool HalfDarkLooksRight(const QImage &frame, QSize size = {40, 20})
 {
-    return frame.size() == QSize(40, 20) && qGray(frame.pixel(15, 18)) < 60 && qGray(frame.pixel(35, 10)) > 200;
+    const auto at = [&](int x, int y) { return frame.pixel(x * size.width() / 40, y * size.height() / 20); };
+    return frame.size() == size && qGray(at(15, 18)) < 60 && qGray(at(35, 10)) > 200;
 }
 
 // Frame i of an animation: a dark bar at columns 10 i to 10 i + 9.
@@ -122,23 +124,28 @@ private slots:
 
     // The formats of Qt itself and of its image format plugins, from a file
     // and from bytes, by content even under a name that says otherwise.
+    // An SVG is drawn at the size it is laid at, not its own.
     void stillPictures_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::newRow("PNG") << Encoded(HalfDark(), "png") << "picture.png";
-        QTest::newRow("BMP") << Encoded(HalfDark(), "bmp") << "picture.bmp";
-        QTest::newRow("JPEG") << Encoded(HalfDark(), "jpeg", 90) << "picture.jpg";
-        QTest::newRow("WebP (plugin)") << Encoded(HalfDark(), "webp", 90) << "picture.webp";
-        QTest::newRow("TIFF (plugin)") << Encoded(HalfDark(), "tiff") << "picture.tiff";
-        QTest::newRow("SVG with text (Qt SVG)") << HalfDarkSvg() << "picture.svg";
-        QTest::newRow("PNG named as text") << Encoded(HalfDark(), "png") << "picture.txt";
-        QTest::newRow("PNG without extension") << Encoded(HalfDark(), "png") << "picture";
+        QTest::addColumn<QSize>("size");
+        const QSize own(40, 20);
+        QTest::newRow("PNG") << Encoded(HalfDark(), "png") << "picture.png" << own;
+        QTest::newRow("BMP") << Encoded(HalfDark(), "bmp") << "picture.bmp" << own;
+        QTest::newRow("JPEG") << Encoded(HalfDark(), "jpeg", 90) << "picture.jpg" << own;
+        QTest::newRow("WebP (plugin)") << Encoded(HalfDark(), "webp", 90) << "picture.webp" << own;
+        QTest::newRow("TIFF (plugin)") << Encoded(HalfDark(), "tiff") << "picture.tiff" << own;
+        QTest::newRow("SVG with text (Qt SVG)") << HalfDarkSvg() << "picture.svg"
+                                                << QSize(kSmallestUsefulSide, kSmallestUsefulSide / 2);
+        QTest::newRow("PNG named as text") << Encoded(HalfDark(), "png") << "picture.txt" << own;
+        QTest::newRow("PNG without extension") << Encoded(HalfDark(), "png") << "picture" << own;
     }
     void stillPictures()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
+        QFETCH(QSize, size);
         QVERIFY(!bytes.isEmpty());
         const QString path = Path(name);
         QVERIFY(WriteAll(path, bytes));
@@ -146,12 +153,62 @@ private slots:
             QVERIFY2(read.ok, qPrintable(read.error));
             QCOMPARE(read.error, QString());
             QCOMPARE(read.frames.size(), 1);
-            QVERIFY(HalfDarkLooksRight(read.frames.first()));
+            QCOMPARE(read.frameCount, 1);
+            QVERIFY(HalfDarkLooksRight(read.frames.first(), size));
+        }
+    }
+
+    // A drawing is drawn afresh at the size it is laid and shown at, its
+    // aspect kept: at least kSmallestUsefulSide on its longer side, at most
+    // kLargestFrameSide. Its edges stay sharp there: a square of 8 points
+    // in a drawing of 16 has edges on whole pixels at any of these sizes,
+    // with not one grey pixel beside them, as Qt SVG draws it at that size
+    // itself; blown up from 16 pixels, they would be blurred over dozens.
+    void svgDrawnAtTheSizeItIsUsed_data()
+    {
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("16 x 16, an icon") << QSize(16, 16) << QSize(640, 640);
+        QTest::newRow("32 x 16") << QSize(32, 16) << QSize(640, 320);
+        QTest::newRow("12 x 48, tall") << QSize(12, 48) << QSize(160, 640);
+        QTest::newRow("800 x 400, large enough") << QSize(800, 400) << QSize(800, 400);
+        QTest::newRow("4000 x 2000, reduced") << QSize(4000, 2000) << QSize(1024, 512);
+    }
+    void svgDrawnAtTheSizeItIsUsed()
+    {
+        QFETCH(QSize, declared);
+        QFETCH(QSize, drawn);
+        const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                                              "viewBox=\"0 0 16 16\" preserveAspectRatio=\"none\">"
+                                              "<rect x=\"4\" y=\"4\" width=\"8\" height=\"8\"/></svg>")
+                                   .arg(declared.width())
+                                   .arg(declared.height())
+                                   .toUtf8();
+        const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("icon.svg"), 1);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        const QImage &frame = read.frames.first();
+        QCOMPARE(frame.size(), drawn);
+        QBuffer buffer;
+        buffer.setData(svg);
+        QImageReader direct(&buffer, "svg");
+        direct.setScaledSize(drawn);
+        QCOMPARE(frame, direct.read().convertToFormat(frame.format()));
+        // Across the middle, each way: nothing but the square and paper.
+        const int middleX = drawn.width() / 2;
+        const int middleY = drawn.height() / 2;
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool inside = x >= drawn.width() / 4 && x < drawn.width() * 3 / 4;
+            QCOMPARE(qAlpha(frame.pixel(x, middleY)), inside ? 255 : 0);
+        }
+        for (int y = 0; y < drawn.height(); ++y) {
+            const bool inside = y >= drawn.height() / 4 && y < drawn.height() * 3 / 4;
+            QCOMPARE(qAlpha(frame.pixel(middleX, y)), inside ? 255 : 0);
         }
     }
 
     // An animation gives its frames in order, as many as asked for; at
     // least one is always read.
+    // It also says how many frames it has in all, read or not.
     void animatedGif_data()
     {
         QTest::addColumn<int>("frames");
@@ -164,6 +221,7 @@ private slots:
         QTest::newRow("none asked: still one") << 3 << 0 << 1;
         QTest::newRow("a GIF of one frame") << 1 << 8 << 1;
         QTest::newRow("twelve frames, eight asked") << 12 << 8 << 8;
+        QTest::newRow("forty frames, one asked") << 40 << 1 << 1;
     }
     void animatedGif()
     {
@@ -175,6 +233,7 @@ private slots:
         const PictureFrames result = ReadPictureBytes(gif, QStringLiteral("bars.gif"), maxFrames);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.frames.size(), read);
+        QCOMPARE(result.frameCount, frames);
         for (int i = 0; i < read; ++i) {
             const QImage &frame = result.frames[i];
             QCOMPARE(frame.size(), QSize(10 * frames, 10));
@@ -363,6 +422,43 @@ private slots:
         QCOMPARE(read.ok, largeRead);
         QVERIFY(!refused.ok);
         QCOMPARE(after, limit);
+    }
+
+    // The answer's count of frames in all is held to what it can be: never
+    // fewer than the frames sent, more only when as many were sent as were
+    // asked for, and uncounted (0) only then.
+    void frameCountInTheAnswerChecked_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("inAll");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("a still picture") << 1 << 1 << 1 << true;
+        QTest::newRow("all three of three") << 3 << 3 << 8 << true;
+        QTest::newRow("two of five, two asked") << 2 << 5 << 2 << true;
+        QTest::newRow("two of uncounted, two asked") << 2 << 0 << 2 << true;
+        QTest::newRow("two of five, eight asked") << 2 << 5 << 8 << false;
+        QTest::newRow("two of uncounted, eight asked") << 2 << 0 << 8 << false;
+        QTest::newRow("three of two") << 3 << 2 << 3 << false;
+        QTest::newRow("one of more than a whole number holds") << 1 << -1 << 1 << false;
+    }
+    void frameCountInTheAnswerChecked()
+    {
+        QFETCH(int, sent);
+        QFETCH(int, inAll);
+        QFETCH(int, asked);
+        QFETCH(bool, ok);
+        PictureFrames frames;
+        frames.ok = true;
+        for (int i = 0; i < sent; ++i)
+            frames.frames.append(BarFrame(i, sent));
+        frames.frameCount = inAll;
+        const PictureFrames answered = DecodePictureAnswer(EncodePictureAnswer(frames), QStringLiteral("a.gif"), asked);
+        QCOMPARE(answered.ok, ok);
+        QCOMPARE(answered.frames.size(), ok ? sent : 0);
+        QCOMPARE(answered.frameCount, ok ? inAll : 0);
+        if (!ok)
+            QCOMPARE(answered.error, QStringLiteral("a.gif: the picture reader gave a broken answer"));
     }
 
     // What the reader gives, PictureToRow takes: each frame of an
