@@ -284,13 +284,15 @@ void TEditForm::ImportBtnClick()
     const QString path = m_prompts.openFileName(tr("Pictures"), PictureFilePattern());
     if (path.isEmpty())
         return;
-    // One row, one picture: an animation gives its first frame.
+    // One row, one picture: an animation gives its first frame, and the
+    // dialog says how many it has.
     const PictureFrames read = ReadPictureFrames(path, 1);
     if (!read.ok) {
         m_prompts.showMessage(read.error, kEditorTitle);
         return;
     }
-    PictureImportDialog dialog(read.frames.first(), QFileInfo(path).fileName(), m_importOptions, this);
+    PictureImportDialog dialog(read.frames.first(), QFileInfo(path).fileName(), read.frameCount, m_importOptions,
+                               this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_importOptions = dialog.options();

@@ -55,7 +55,7 @@ QPixmap Thumbnail(const QImage &picture, qreal ratio)
 
 } // namespace
 
-PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &name,
+PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &name, int frameCount,
                                          const PictureOptions &options, QWidget *parent)
     : QDialog(parent)
     , m_picture(picture)
@@ -69,6 +69,19 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     source->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *sourceName = new QLabel(tr("%1\n%2 × %3 pixels").arg(name).arg(picture.width()).arg(picture.height()), this);
     sourceName->setWordWrap(true);
+    // A row holds one picture: where an animation's other frames go, so
+    // that nobody looks for them in the dots.
+    QLabel *frames = nullptr;
+    if (frameCount != 1) {
+        const QString animation = frameCount > 1 ? tr("An animation of %1 frames.").arg(frameCount)
+                                                 : tr("An animation of several frames.");
+        const QString where = tr("The editor takes the first. Dropped on a row of the main window instead, it fills "
+                                 "that row and the empty rows after it, a frame each, as vortigram-cli compose "
+                                 "--picture fills the rows left.");
+        frames = new QLabel(animation + QLatin1Char(' ') + where, this);
+        frames->setObjectName(QStringLiteral("FramesNote"));
+        frames->setWordWrap(true);
+    }
 
     auto *mapBox = new QGroupBox(tr("Lay the picture"), this);
     m_band = new QRadioButton(tr("&Band: across the row, as text"), mapBox);
@@ -114,16 +127,19 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     pictures->addStretch();
 
     auto *controls = new QGridLayout;
-    controls->addLayout(pictures, 0, 0, 1, 3);
-    controls->addWidget(sourceName, 1, 0, 1, 3);
-    controls->addWidget(mapBox, 2, 0, 1, 3);
-    controls->addWidget(thresholdLabel, 3, 0);
-    controls->addWidget(m_threshold, 3, 1);
-    controls->addWidget(m_thresholdValue, 3, 2);
-    controls->addWidget(m_autoThreshold, 3, 3);
-    controls->addWidget(m_invert, 4, 0, 1, 3);
-    controls->addWidget(m_dither, 5, 0, 1, 3);
-    controls->setRowStretch(6, 1);
+    int line = 0;
+    controls->addLayout(pictures, line++, 0, 1, 3);
+    controls->addWidget(sourceName, line++, 0, 1, 3);
+    if (frames)
+        controls->addWidget(frames, line++, 0, 1, 4);
+    controls->addWidget(mapBox, line++, 0, 1, 3);
+    controls->addWidget(thresholdLabel, line, 0);
+    controls->addWidget(m_threshold, line, 1);
+    controls->addWidget(m_thresholdValue, line, 2);
+    controls->addWidget(m_autoThreshold, line++, 3);
+    controls->addWidget(m_invert, line++, 0, 1, 3);
+    controls->addWidget(m_dither, line++, 0, 1, 3);
+    controls->setRowStretch(line, 1);
 
     m_dots = new QLabel(this);
     m_dots->setObjectName(QStringLiteral("DotsPreview"));

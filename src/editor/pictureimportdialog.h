@@ -15,13 +15,15 @@ class QToolButton;
 
 // Lays one picture onto a row's dots: the user picks how (across the band
 // or over the whole disc, how dark counts as lit, inverted, dithered) and
-// sees the dots on the editor's grid as each choice is made.
+// sees the dots on the editor's grid as each choice is made. picture is the
+// first of frameCount frames (0: of more than one, not counted); an
+// animation's other frames are said to go elsewhere.
 class PictureImportDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    PictureImportDialog(const QImage &picture, const QString &name, const PictureOptions &options,
+    PictureImportDialog(const QImage &picture, const QString &name, int frameCount, const PictureOptions &options,
                         QWidget *parent = nullptr);
 
     PictureOptions options() const;

@@ -4,7 +4,9 @@
 
 #include "editor/editform.h"
 #include "editor/pictureimportdialog.h"
+#include "picture/picturereader.h"
 #include "picture/textpicture.h"
+#include "support/testpictures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +98,7 @@ private slots:
     void dialogLaysThePictureAsChosen()
     {
         const QImage logo = Logo();
-        PictureImportDialog dialog(logo, QStringLiteral("logo.png"), {});
+        PictureImportDialog dialog(logo, QStringLiteral("logo.png"), 1, {});
         auto *preview = Child<QLabel>(dialog, "DotsPreview");
         const auto dotsNow = [&] { return dialog.row(); };
         const auto shownNow = [&] { return preview->pixmap().toImage(); };
@@ -135,7 +137,7 @@ private slots:
     void thresholdStartsFoundInThePicture()
     {
         const QImage logo = Logo();
-        PictureImportDialog dialog(logo, QStringLiteral("logo.png"), PictureOptions{});
+        PictureImportDialog dialog(logo, QStringLiteral("logo.png"), 1, PictureOptions{});
         auto *slider = Child<QSlider>(dialog, "ThresholdSlider");
         auto *value = Child<QLabel>(dialog, "ThresholdValue");
         auto *automatic = Child<QToolButton>(dialog, "AutoThresholdButton");
@@ -163,7 +165,7 @@ private slots:
         given.map = PictureMap::Disc;
         given.threshold = 200;
         given.invert = true;
-        PictureImportDialog dialog(Logo(), QStringLiteral("logo.png"), given);
+        PictureImportDialog dialog(Logo(), QStringLiteral("logo.png"), 1, given);
         QVERIFY(Child<QRadioButton>(dialog, "DiscButton")->isChecked());
         QCOMPARE(Child<QSlider>(dialog, "ThresholdSlider")->value(), 200);
         QVERIFY(Child<QCheckBox>(dialog, "InvertBox")->isChecked());
@@ -202,6 +204,67 @@ private slots:
                          &seen);
         w.editor.ImportBtn->click();
         QVERIFY(disced);
+    }
+
+    // An animation's first frame is laid, and the dialog says how many
+    // frames it has and where the others go; a still picture, or an
+    // animation of one frame, has nothing to say of frames.
+    void animationSaysWhereItsFramesGo_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("said"); // empty: no note
+        const QString where = QStringLiteral("The editor takes the first. Dropped on a row of the main window instead, "
+                                             "it fills that row and the empty rows after it, a frame each, as "
+                                             "vortigram-cli compose --picture fills the rows left.");
+        QTest::newRow("three frames") << 3 << QStringLiteral("An animation of 3 frames. ") + where;
+        QTest::newRow("twenty frames") << 20 << QStringLiteral("An animation of 20 frames. ") + where;
+        QTest::newRow("one frame") << 1 << QString();
+        QTest::newRow("a still picture") << 0 << QString();
+    }
+    void animationSaysWhereItsFramesGo()
+    {
+        QFETCH(int, frames);
+        QFETCH(QString, said);
+        ImportFixture w;
+        const QString path = w.dir.filePath(QStringLiteral("moving.gif"));
+        if (frames > 0) {
+            QList<QImage> pictures;
+            for (int i = 0; i < frames; ++i) {
+                QImage frame(40, 40, QImage::Format_RGB32);
+                frame.fill(Qt::white);
+                QPainter(&frame).fillRect(i, 0, 20, 40 - i, Qt::black);
+                pictures.append(frame);
+            }
+            QVERIFY(WriteAll(path, TwoColourGif(pictures)));
+        }
+        w.prompts.fileNames << (frames > 0 ? path : w.logoPath);
+        bool seen = false;
+        QString note = QStringLiteral("(none)");
+        RowBitmap laid{};
+        WithImportDialog(
+            w.editor,
+            [&](PictureImportDialog &d) {
+                const auto *label = d.findChild<QLabel *>(QStringLiteral("FramesNote"));
+                note = label ? label->text() : QString();
+                laid = d.row();
+            },
+            true, &seen);
+        w.editor.ImportBtn->click();
+        QVERIFY(seen);
+        QCOMPARE(note, said);
+        const PictureFrames first = ReadPictureFrames(frames > 0 ? path : w.logoPath, 1);
+        QCOMPARE(laid, PictureToRow(first.frames.first()));
+        QCOMPARE(StoredOrder(w.editor.editBuffer()), laid);
+    }
+
+    // An animation whose reader cannot count its frames says it has several.
+    void uncountedFrames()
+    {
+        PictureImportDialog dialog(Logo(), QStringLiteral("moving.mng"), 0, {});
+        const auto *label = dialog.findChild<QLabel *>(QStringLiteral("FramesNote"));
+        QVERIFY(label);
+        QVERIFY2(label->text().startsWith(QStringLiteral("An animation of several frames. The editor takes the first.")),
+                 qPrintable(label->text()));
     }
 
     // Nothing chosen, the dialog cancelled, or a file that is no picture:

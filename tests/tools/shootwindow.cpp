@@ -15,6 +15,7 @@
 #include "editor/pictureimportdialog.h"
 #include "model/fixedtexts.h"
 #include "model/rowtext.h"
+#include "picture/picturereader.h"
 #include "shell/mainform.h"
 #include "shell/messagedocument.h"
 #include "shell/qtuserprompts.h"
@@ -155,11 +156,20 @@ int main(int argc, char **argv)
     std::unique_ptr<PictureImportDialog> import;
     if (state.startsWith(QLatin1String("import-"))) {
         // A picture file named after the state is shown in place of the
-        // drawn logo: a real logo or icon, as users bring them.
+        // drawn logo: a real logo or icon, as users bring them, read as the
+        // editor reads it.
         const QString file = args.value(3);
-        const QImage picture = file.isEmpty() ? Logo() : QImage(file);
-        import = std::make_unique<PictureImportDialog>(picture, file.isEmpty() ? QStringLiteral("logo.png") : QFileInfo(file).fileName(),
-                                                       PictureOptions{});
+        PictureFrames read{true, {Logo()}, {}, 1};
+        if (!file.isEmpty())
+            read = ReadPictureFrames(file, 1);
+        if (!read.ok) {
+            QTextStream(stderr) << read.error << '\n';
+            return 1;
+        }
+        import = std::make_unique<PictureImportDialog>(read.frames.first(),
+                                                       file.isEmpty() ? QStringLiteral("logo.png")
+                                                                      : QFileInfo(file).fileName(),
+                                                       read.frameCount, PictureOptions{});
         if (state == QLatin1String("import-disc"))
             import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
         shown = import.get();
