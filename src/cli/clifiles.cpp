@@ -52,6 +52,20 @@ LedLoadResult LoadInputFile(const QString &path)
     return LoadLedFile(path);
 }
 
+bool IsFileAt(QIODevice &device, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const auto *file = qobject_cast<QFile *>(&device);
+    struct stat open{};
+    struct stat named{};
+    return file && file->handle() >= 0 && ::fstat(file->handle(), &open) == 0 && S_ISREG(open.st_mode)
+           && StatFollowed(path, &named) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+#else
+    const auto *file = qobject_cast<QFile *>(&device);
+    return file && !file->fileName().isEmpty() && SameFile(file->fileName(), path);
+#endif
+}
+
 bool SameFile(const QString &first, const QString &second)
 {
 #ifdef Q_OS_UNIX

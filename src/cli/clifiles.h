@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // The files a command names on its command line, as a shell user expects
 // of them: beyond what the window does with a file it opens or saves.
 
@@ -23,3 +25,6 @@ LedLoadResult LoadInputFile(const QString &path);
 
 // Whether both paths, links followed, name one file that exists.
 bool SameFile(const QString &first, const QString &second);
+// Whether device is an open regular file (standard input redirected from
+// one, say) that path, links followed, names too.
+bool IsFileAt(QIODevice &device, const QString &path);

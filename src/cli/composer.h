@@ -11,6 +11,7 @@
 #include <optional>
 
 class GlyphFile;
+class QIODevice;
 class QCommandLineParser;
 
 // How a row's text is written on the command line: as it reads, except
@@ -86,6 +87,9 @@ struct PictureRows
 // for a still picture, one a frame for an animation, at most free of them
 // (at least one).
 PictureRows ReadPictureRows(const QString &path, int free, const PictureOptions &options);
+// The same for a picture read from input to its end, named "standard
+// input" in the messages: at most kLargestPictureFile bytes, as from a file.
+PictureRows ReadPictureRows(QIODevice &input, int free, const PictureOptions &options);
 
 // A row's text cut to the mode's limit, and what the cut left out.
 struct RowCut

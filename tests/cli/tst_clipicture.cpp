@@ -240,6 +240,102 @@ private slots:
         QCOMPARE(ReadAll(older), before);
     }
 
+    // --picture - reads the picture from standard input, as a file would
+    // be read: an animation's frames fill the rows after it, and what
+    // cannot be read stops compose with status 2 and one line that names
+    // standard input, nothing written.
+    void pictureFromStandardInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("input"); // the file in the test's folder piped in
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a picture between rows of text")
+            << QStringList{"-r", "A", "--picture", "-", "-r", "B"} << "ringed.png"
+            << QStringList{"text:A", "picture:ringed.png:0", "text:B"} << 0 << QString();
+        QTest::newRow("laid on the disc, inverted")
+            << QStringList{"--map", "disc", "--invert", "--picture", "-"} << "ringed.png"
+            << QStringList{"picture:ringed.png:0"} << 0 << QString();
+        QTest::newRow("an animation, a row a frame")
+            << QStringList{"--picture", "-", "-r", "End"} << "bars.gif"
+            << QStringList{"picture:bars.gif:0", "picture:bars.gif:1", "picture:bars.gif:2", "text:End"} << 0
+            << QString();
+        QTest::newRow("an animation with more frames than rows")
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "-r", "6", "--picture", "-"}
+            << "bars.gif"
+            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "text:6", "picture:bars.gif:0",
+                           "picture:bars.gif:1"}
+            << 0
+            << "warning: standard input has more frames than the 2 rows left for it; only its first 2 are used\n";
+        QTest::newRow("an SVG drawing") << QStringList{"--picture", "-"} << "words.svg"
+                                        << QStringList{"picture:words.svg:0"} << 0 << QString();
+        QTest::newRow("a picture that lights nothing")
+            << QStringList{"--picture", "-"} << "white.png" << QStringList{"picture:white.png:0"} << 0
+            << "warning: row 1: standard input lights no dot, so the row is blank on the fan\n";
+        QTest::newRow("nothing on standard input") << QStringList{"-r", "A", "--picture", "-"} << QString()
+                                                   << QStringList{} << 2 << "standard input: empty file\n";
+        QTest::newRow("no picture on standard input")
+            << QStringList{"-r", "A", "--picture", "-"} << "notes.png" << QStringList{} << 2
+            << "standard input: not a picture Qt can read (";
+        QTest::newRow("a picture cut short on standard input")
+            << QStringList{"--picture", "-"} << "cut.gif" << QStringList{} << 2
+            << "standard input: the picture is cut short (";
+        QTest::newRow("standard input twice")
+            << QStringList{"--picture", "-", "-r", "A", "--picture", "-"} << "ringed.png" << QStringList{} << 2
+            << "--picture - is given 2 times: standard input holds one picture.\n";
+    }
+    void pictureFromStandardInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, input);
+        QFETCH(QStringList, rows);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const QString out = Path(QStringLiteral("piped.led"));
+        QFile::remove(out);
+        const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", out},
+                                             input.isEmpty() ? QByteArray() : ReadAll(Path(input)));
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.errText().startsWith(said), run.err.constData());
+        if (status != 0) {
+            QCOMPARE(run.err.count('\n'), said.contains(QLatin1String("is given")) ? 2 : 1);
+            QVERIFY(!QFileInfo::exists(out));
+            return;
+        }
+        QCOMPARE(run.errText(), said);
+        PictureOptions options;
+        if (arguments.contains(QStringLiteral("disc")))
+            options.map = PictureMap::Disc;
+        options.invert = arguments.contains(QStringLiteral("--invert"));
+        const LedReadResult read = ParseLedFile(ReadAll(out));
+        QVERIFY(read.ok);
+        QCOMPARE(read.content.RowsInUse, rows.size());
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(read.content.RowBitmaps[r], Dots(rows[r], options));
+    }
+
+    // Standard input redirected from the message file to be written is a
+    // picture read like any other: not written over.
+    void standardInputIsNoOutput()
+    {
+        const QString picture = Path(QStringLiteral("stdin-ringed.png"));
+        QVERIFY(WriteAll(picture, ReadAll(Path(QStringLiteral("ringed.png")))));
+        const QByteArray before = ReadAll(picture);
+        const ProgramRun run = RunPreparedCliProgram([&](QProcess &p) { p.setStandardInputFile(picture); },
+                                                     {"compose", "--picture", "-", "-o", picture});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.errText().startsWith(picture + QStringLiteral(" is one of the pictures read")),
+                 run.err.constData());
+        QCOMPARE(ReadAll(picture), before);
+        // Another output is written, from the same redirection.
+        const QString other = Path(QStringLiteral("stdin-other.led"));
+        const ProgramRun fine = RunPreparedCliProgram([&](QProcess &p) { p.setStandardInputFile(picture); },
+                                                      {"compose", "--picture", "-", "-o", other});
+        QCOMPARE(fine.status, 0);
+        QCOMPARE(ParseLedFile(ReadAll(other)).content.RowBitmaps[0], Dots(QStringLiteral("picture:ringed.png:0"), {}));
+    }
+
     // A picture that lights no dot is named as a text row that shows none
     // is: a warning, or with --strict a refusal and nothing written. A
     // frame of an animation is named by its place.

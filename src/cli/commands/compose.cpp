@@ -38,7 +38,8 @@ CommandSyntax ComposeSyntax()
                 QStringLiteral("The text of the next row (up to 8 rows in all)."), QStringLiteral("text")},
                ValueOffer::PictogramNames);
     syntax.add({QStringLiteral("picture"),
-                QStringLiteral("A picture file as the next row, an animation as the next rows, a frame each."),
+                QStringLiteral("A picture file as the next row, an animation as the next rows, a frame each; - "
+                               "reads standard input."),
                 QStringLiteral("file")},
                ValueOffer::AnyFiles);
     syntax.add({QStringLiteral("text-picture"),
@@ -153,7 +154,9 @@ int RunCompose(Command &cli)
          }},
         {syntax.option(QStringLiteral("picture")),
          [&cli, &picture, &dark](const QString &path, int free, QList<ComposedRow> &rows, int *failed) {
-             const PictureRows read = ReadPictureRows(path, free, picture);
+             const bool piped = path == QLatin1String("-");
+             const PictureRows read =
+                 piped ? ReadPictureRows(*cli.context().in, free, picture) : ReadPictureRows(path, free, picture);
              if (!read.ok) {
                  *failed = cli.fail(kExitBadInput, read.error);
                  return false;
@@ -165,9 +168,9 @@ int RunCompose(Command &cli)
              for (qsizetype i = 0; i < read.rows.size(); ++i) {
                  if (!IsEmptyRow(*read.rows[i].dots))
                      continue;
-                 const QString what = read.rows.size() == 1
-                                          ? Printable(path, 1000)
-                                          : QStringLiteral("frame %1 of %2").arg(i + 1).arg(Printable(path, 1000));
+                 const QString named = piped ? QStringLiteral("standard input") : Printable(path, 1000);
+                 const QString what =
+                     read.rows.size() == 1 ? named : QStringLiteral("frame %1 of %2").arg(i + 1).arg(named);
                  dark.append(QStringLiteral("row %1: %2 lights no dot, so the row is blank on the fan")
                                  .arg(rows.size() + i + 1)
                                  .arg(what));
@@ -203,14 +206,23 @@ int RunCompose(Command &cli)
                                   .arg(given.size()));
     if (!parser.isSet(QStringLiteral("output")))
         return cli.usageError(QStringLiteral("compose needs a file to write: -o FILE, or -o - for standard output."));
-    // Written over, a picture would be lost for a message made from it.
+    // Written over, a picture would be lost for a message made from it:
+    // also one that standard input is redirected from.
     const QString output = parser.value(QStringLiteral("output"));
+    int piped = 0;
     for (const RowSourceValue &value : given) {
-        if (sources[value.option].option.names().contains(QStringLiteral("picture")) && output != QLatin1String("-")
-            && SameFile(value.value, output))
+        if (!sources[value.option].option.names().contains(QStringLiteral("picture")))
+            continue;
+        const bool standardInput = value.value == QLatin1String("-");
+        piped += standardInput;
+        if (output != QLatin1String("-")
+            && (standardInput ? IsFileAt(*cli.context().in, output) : SameFile(value.value, output)))
             return cli.usageError(QStringLiteral("%1 is one of the pictures read: the message needs a file of its own.")
                                       .arg(Printable(output, 1000)));
     }
+    if (piped > 1)
+        return cli.usageError(QStringLiteral("--picture - is given %1 times: standard input holds one picture.")
+                                  .arg(piped));
 
     QList<ComposedRow> rows;
     for (qsizetype i = 0; i < given.size(); ++i) {
