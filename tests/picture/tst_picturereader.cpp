@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -208,6 +209,44 @@ private slots:
 
     // An animation gives its frames in order, as many as asked for; at
     // least one is always read.
+    // A real icon drawn in 16 x 16 points (fixtures/README says whose)
+    // comes back as Qt SVG draws it at 640 x 640 itself: its curves sharp,
+    // with a fifth of the soft pixels along its edges that the same icon
+    // drawn at 16 pixels and blown up has.
+    void realDrawingDrawnLarge()
+    {
+        QFile file(QStringLiteral(VORTIGRAM_SOURCE_DIR "/tests/picture/fixtures/adwaita-input-gaming-symbolic.svg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("input-gaming-symbolic.svg"), 1);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        const QImage &frame = read.frames.first();
+        QCOMPARE(frame.size(), QSize(kSmallestUsefulSide, kSmallestUsefulSide));
+        QBuffer buffer;
+        buffer.setData(svg);
+        QImageReader direct(&buffer, "svg");
+        direct.setScaledSize(frame.size());
+        QCOMPARE(frame, direct.read().convertToFormat(frame.format()));
+
+        buffer.seek(0);
+        QImageReader small(&buffer, "svg");
+        const QImage blownUp =
+            small.read().scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(frame.format());
+        const auto soft = [](const QImage &picture) {
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int alpha = qAlpha(picture.pixel(x, y));
+                    count += alpha > 0 && alpha < 255;
+                }
+            }
+            return count;
+        };
+        QVERIFY2(5 * soft(frame) < soft(blownUp), qPrintable(QStringLiteral("%1 soft pixels, %2 blown up")
+                                                                 .arg(soft(frame))
+                                                                 .arg(soft(blownUp))));
+    }
+
     // It also says how many frames it has in all, read or not.
     void animatedGif_data()
     {
