@@ -77,7 +77,7 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
                                                  : tr("An animation of several frames.");
         const QString where = tr("The editor takes the first. Dropped on a row of the main window instead, it fills "
                                  "that row and the empty rows after it, a frame each, as vortigram-cli compose "
-                                 "--picture fills the rows left.");
+                                 "fills the rows it has left.");
         frames = new QLabel(animation + QLatin1Char(' ') + where, this);
         frames->setObjectName(QStringLiteral("FramesNote"));
         frames->setWordWrap(true);

@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<QString>("said"); // empty: no note
         const QString where = QStringLiteral("The editor takes the first. Dropped on a row of the main window instead, "
                                              "it fills that row and the empty rows after it, a frame each, as "
-                                             "vortigram-cli compose --picture fills the rows left.");
+                                             "vortigram-cli compose fills the rows it has left.");
         QTest::newRow("three frames") << 3 << QStringLiteral("An animation of 3 frames. ") + where;
         QTest::newRow("twenty frames") << 20 << QStringLiteral("An animation of 20 frames. ") + where;
         QTest::newRow("one frame") << 1 << QString();
