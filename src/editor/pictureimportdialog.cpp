@@ -222,10 +222,14 @@ void PictureImportDialog::LayDots()
     DrawFan(fan, display);
     m_fan->setPixmap(QPixmap::fromImage(fan));
 
-    // Drawn at the editor's size in points, at as many pixels as it is
-    // shown with: the painter scales the rings, so they stay sharp.
-    QImage grid = AtDensity(QSize(kGridDrawn, kGridDrawn), kGridShown * ratio / kGridDrawn);
-    DrawEditor(grid, display);
-    grid.setDevicePixelRatio(ratio);
+    // Drawn at the editor's size in points, scaled to the size it is shown
+    // at: the painter scales the rings, so they stay sharp. (A bitmap less
+    // dense than a pixel a point would be painted on unscaled.)
+    QImage grid = AtDensity(QSize(kGridShown, kGridShown), ratio);
+    {
+        QPainter painter(&grid);
+        painter.scale(double(kGridShown) / kGridDrawn, double(kGridShown) / kGridDrawn);
+        DrawEditor(painter, kGridDrawn, display);
+    }
     m_dots->setPixmap(QPixmap::fromImage(grid));
 }

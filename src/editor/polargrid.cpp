@@ -72,10 +72,14 @@ void DrawEditor(QPaintDevice &device, const RowBitmap &buffer)
 {
     // In points: on a bitmap denser than one pixel a point, the painter
     // scales.
-    const int w = qRound(device.width() / device.devicePixelRatioF());
-    const QSize area(w, w);
     QPainter painter(&device);
-    painter.fillRect(QRect(0, 0, device.width(), device.height()), Qt::white);
+    DrawEditor(painter, qRound(device.width() / device.devicePixelRatioF()), buffer);
+}
+
+void DrawEditor(QPainter &painter, int w, const RowBitmap &buffer)
+{
+    const QSize area(w, w);
+    painter.fillRect(QRect(QPoint(0, 0), area), Qt::white);
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::white);
     for (int j = 1; j <= 8; ++j) // largest first, so each leaves only its rim

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPaintDevice;
+class QPainter;
 
 // The editor's rings: LED i lies between radius 130 + 15 i and 145 + 15 i.
 inline constexpr int kEditorInnerRadius = 130;
@@ -51,3 +52,6 @@ bool EditChanged(const RowBitmap &buffer, const RowBitmap &stored);
 // White ground, eight black circles, 120 spokes, and a red cell with a
 // black outline for every lit LED.
 void DrawEditor(QPaintDevice &device, const RowBitmap &buffer);
+// The same with painter, over the square of side w from its origin: a
+// painter scaled beforehand draws the grid smaller or larger, and sharp.
+void DrawEditor(QPainter &painter, int w, const RowBitmap &buffer);

@@ -4,6 +4,8 @@
 
 #include "editor/editform.h"
 #include "editor/pictureimportdialog.h"
+#include "preview/fanlook.h"
+#include "editor/polargrid.h"
 #include "picture/picturereader.h"
 #include "picture/textpicture.h"
 #include "support/testpictures.h"
@@ -130,6 +132,31 @@ private slots:
         const PictureOptions chosen = dialog.options();
         QVERIFY(chosen.invert && chosen.dither);
         QCOMPARE(dotsNow(), PictureToRow(logo, chosen));
+    }
+
+    // The dots are shown on the whole of the editor's grid, made smaller:
+    // a picture dark all over lights the outer ring all round, at 12, 3, 6
+    // and 9 o'clock alike, and nothing beyond it.
+    void dotsShownOnTheWholeGrid()
+    {
+        QImage dark(64, 64, QImage::Format_RGB32);
+        dark.fill(Qt::black);
+        PictureImportDialog dialog(dark, QStringLiteral("dark.png"), 1, PictureOptions{PictureMap::Disc});
+        const QImage shown = Child<QLabel>(dialog, "DotsPreview")->pixmap().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(340, 340));
+        const double scale = 340.0 / 500;
+        const double centre = 170;
+        const double ring = (kEditorOuterRadius - kEditorRingWidth / 2.0) * scale;
+        const double beyond = (kEditorOuterRadius + 8) * scale;
+        for (const QPointF direction : {QPointF(0, -1), QPointF(1, 0), QPointF(0, 1), QPointF(-1, 0)}) {
+            const QPointF lit = QPointF(centre, centre) + direction * ring;
+            const QPointF outside = QPointF(centre, centre) + direction * beyond;
+            // A little off the spoke through the cell's edge.
+            const QPointF aside(direction.y() * 2, direction.x() * 2);
+            QCOMPARE(shown.pixel(((lit + aside) * ratio).toPoint()), kLitRed);
+            QCOMPARE(shown.pixel(((outside + aside) * ratio).toPoint()), qRgb(255, 255, 255));
+        }
     }
 
     // The threshold starts as the one found in the picture, and says so;
