@@ -20,12 +20,15 @@ inline constexpr qint64 kLargestPicturePixels = qint64(kPictureMemoryLimitMb) * 
 // An animation's frames together, as decoded: a small file of many large
 // frames is a bomb, not a picture anybody draws.
 inline constexpr qint64 kLargestAnimationPixels = 2 * kLargestPicturePixels;
-// What a frame is reduced to: the disc is laid on a grid of 640 x 640
-// cells and the band is 120 x 7 dots, so more is never looked at.
+// What a frame is reduced to: the disc is laid on 512 x 512 pixels and the
+// band is 120 x 7 dots, so more is never looked at.
 inline constexpr int kLargestFrameSide = 1024;
 // A JPEG is decoded at the smallest of its decoder's scales (1/2, 1/4,
-// 1/8) that still gives the disc's grid this many pixels on the longer side.
-inline constexpr int kSmallestUsefulSide = 640;
+// 1/8) that still gives this many pixels on the longer side: a little under
+// the disc's 512, so that a camera's 4000 x 3000 photograph is decoded at
+// 1/8 (500 x 375, a fifth cheaper than at 1/4) and scaled up by 2 %, which
+// no dot shows.
+inline constexpr int kSmallestUsefulSide = 480;
 // An SVG document is read for what it refers to before Qt draws it; a
 // compressed one (.svgz) is inflated that far and no further.
 inline constexpr qint64 kLargestSvgDocument = 32 * 1024 * 1024;
