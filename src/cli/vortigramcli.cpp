@@ -1,6 +1,6 @@
 #include "cli/vortigramcli.h"
 
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 #include "cli/interruptexit.h"
 #include "model/printable.h"
 
