@@ -2,15 +2,17 @@
 // as any kind of picture file, are decoded as the reader process decodes
 // them, its answer goes through the encoding the reader sends and the
 // decoding the program reads it with, and every frame that comes out is
-// laid into a row both ways. Nothing may crash, hang or read outside its
-// buffers, and the results keep their promises: a read gives frames or one
-// line naming the file, never both; a frame is within the reduced size;
-// the count of frames in all agrees with the frames read; the answer
-// arrives as it was sent; a row never sets the bit above the
-// seven LEDs; and invert lights none of the dots the plain picture lights.
+// laid into a row in the way the input picks. Nothing may crash, hang or
+// read outside its buffers, and the results keep their promises: a read
+// gives frames or one line naming the file, never both; a frame is within
+// the reduced size; the count of frames in all agrees with the frames
+// read; the answer arrives as it was sent; a row never sets the bit above
+// the seven LEDs; and invert lights none of the dots the plain picture
+// lights.
 //
 // The input: a byte that picks the name (its extension is the readers'
-// hint) and how many frames to take, a byte of threshold, then the file.
+// hint) and how many frames to take, a byte of threshold whose two low
+// bits also pick the map and dithering, then the file.
 
 #include "picture/picturedecoder.h"
 #include "picture/picturewire.h"
@@ -107,16 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QImage &frame : read.frames) {
         Expect(!frame.isNull(), "a frame is null");
         Expect(frame.width() <= kLargestFrameSide && frame.height() <= kLargestFrameSide, "a frame is not reduced");
-        // Every way for a small frame; a large one, which only the reader's
-        // scaling made, once, so that the decoders get the time.
-        if (qint64(frame.width()) * frame.height() > 256 * 256) {
-            CheckRows(frame, threshold & 1 ? PictureMap::Disc : PictureMap::Band, threshold, threshold & 2);
-            continue;
-        }
-        for (PictureMap map : {PictureMap::Band, PictureMap::Disc}) {
-            CheckRows(frame, map, threshold, false);
-            CheckRows(frame, map, threshold, true);
-        }
+        // One way per input, picked by the threshold's low bits: laying a
+        // frame every way cost the decoders most of the run's time, and
+        // across the run every way is taken as often.
+        CheckRows(frame, threshold & 1 ? PictureMap::Disc : PictureMap::Band, threshold, threshold & 2);
     }
     return 0;
 }

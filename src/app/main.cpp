@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(kApplicationTitle);
     try {
         HidapiPlatform platform;
-        TMainForm MainForm(prompts, platform);
+        TMainForm MainForm(prompts, platform); // NOLINT(readability-identifier-naming): the window's own name
         prompts.setParentWidget(&MainForm);
         // A signal that came before the window waits in the watcher's pipe
         // until the event loop runs.

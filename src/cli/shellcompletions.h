@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "cli/vortigramcli.h"
 
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 #include "cli/interruptexit.h"
 #include "model/printable.h"
 
@@ -89,7 +89,7 @@ int Dispatch(const QStringList &arguments, CliContext &context, Command &top, bo
         context.err->write(CommandsHelp().toUtf8());
         return kExitBadInput;
     }
-    const QString name = positional.first();
+    const QString &name = positional.first();
     for (const CommandEntry &entry : CommandTable()) {
         if (name != QLatin1String(entry.name))
             continue;

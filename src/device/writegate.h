@@ -30,5 +30,7 @@ public:
 
 private:
     struct Shared;
+    // The thread that writes, one per gate while reports keep coming.
+    static void Write(const std::shared_ptr<Shared> &shared);
     std::shared_ptr<Shared> m_shared;
 };

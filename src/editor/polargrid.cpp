@@ -12,8 +12,10 @@
 
 std::optional<GridCell> CellAt(int x, int y, int width)
 {
-    const double dx = x - width / 2;
-    const double dy = y - width / 2;
+    // The centre is a whole pixel, the one at width / 2.
+    const int centre = width / 2;
+    const double dx = x - centre;
+    const double dy = y - centre;
     const double r = std::sqrt(dx * dx + dy * dy);
     if (r > kEditorOuterRadius + 1 || r < kEditorInnerRadius - 1)
         return std::nullopt;

@@ -209,16 +209,16 @@ QSize Reduced(QSize size)
     return {side(size.width()), side(size.height())};
 }
 
-// The size an SVG is drawn at: at least kSmallestUsefulSide on its longer
+// The size an SVG is drawn at: at least kSmallestDrawnSide on its longer
 // side, its aspect kept, and otherwise as any frame is reduced.
 QSize SvgDrawnSize(QSize size)
 {
     const int longer = std::max(size.width(), size.height());
-    if (longer >= kSmallestUsefulSide)
+    if (longer >= kSmallestDrawnSide)
         return Reduced(size);
-    const double factor = double(kSmallestUsefulSide) / longer;
+    const double factor = double(kSmallestDrawnSide) / longer;
     const auto side = [factor](int points) {
-        return std::clamp(static_cast<int>(std::lround(points * factor)), 1, kSmallestUsefulSide);
+        return std::clamp(static_cast<int>(std::lround(points * factor)), 1, kSmallestDrawnSide);
     };
     return {side(size.width()), side(size.height())};
 }

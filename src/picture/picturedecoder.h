@@ -25,14 +25,20 @@ inline constexpr qint64 kLargestPicturePixels = qint64(kPictureMemoryLimitMb) * 
 // An animation's frames together, as decoded: a small file of many large
 // frames is a bomb, not a picture anybody draws.
 inline constexpr qint64 kLargestAnimationPixels = 2 * kLargestPicturePixels;
-// What a frame is reduced to: the disc is laid on a grid of 640 x 640
-// cells and the band is 120 x 7 dots, so more is never looked at.
+// What a frame is reduced to: the disc is laid on 512 x 512 pixels and the
+// band is 120 x 7 dots, so more is never looked at.
 inline constexpr int kLargestFrameSide = 1024;
 // A JPEG is decoded at the smallest of its decoder's scales (1/2, 1/4,
-// 1/8) that still gives the disc's grid this many pixels on the longer
-// side, and an SVG is drawn at least this large: more than the disc's grid
-// and the import dialog's picture at twice the screen's density take.
-inline constexpr int kSmallestUsefulSide = 640;
+// 1/8) that still gives this many pixels on the longer side: a little under
+// the disc's 512, so that a camera's 4000 x 3000 photograph is decoded at
+// 1/8 (500 x 375, a fifth cheaper than at 1/4) and scaled up by 2 %, which
+// no dot shows.
+inline constexpr int kSmallestUsefulSide = 480;
+// An SVG is drawn at least this large on its longer side, whatever size it
+// gives itself: more than the disc's 512 pixels and the import dialog's
+// picture at twice the screen's density (320) take, so that neither is a
+// small drawing blown up.
+inline constexpr int kSmallestDrawnSide = 640;
 // An SVG document is read for what it refers to before Qt draws it; a
 // compressed one (.svgz) is inflated that far and no further.
 inline constexpr qint64 kLargestSvgDocument = 32 * 1024 * 1024;
@@ -61,7 +67,7 @@ inline constexpr int kReaderWallSeconds = 6;
 // before it is decoded, unless its format decodes straight to a smaller
 // size: SVG, drawn at any size, and JPEG, whose decoder scales by eighths.
 // Those are decoded at the reduced size. An SVG smaller than
-// kSmallestUsefulSide on its longer side is drawn that large, its aspect
+// kSmallestDrawnSide on its longer side is drawn that large, its aspect
 // kept: a drawing of 16 x 16 points is drawn at the size it is laid and
 // shown at, not blown up from 16 pixels. A frame that does not reach 7
 // pixels on its shorter side after the reduction keeps as many of them as

@@ -41,7 +41,7 @@ public:
     static constexpr int kCells = kColumnCount * kLedCount;
     static constexpr std::size_t Index(int column, int led)
     {
-        return static_cast<std::size_t>(column * kLedCount + led);
+        return static_cast<std::size_t>(column) * kLedCount + static_cast<std::size_t>(led);
     }
 
     const Corners &Cell(int column, int led) const { return m_cells[Index(column, led)]; }

@@ -36,9 +36,9 @@ DownloadDriver::DownloadDriver(FanLink &link, UserPrompts &prompts, QObject *par
     , m_clock(new QTimer(this))
 {
     m_clock->setObjectName(QStringLiteral("USBTimer"));
-    m_clock->setInterval(5);
+    m_clock->setInterval(kWatchdogMs);
     m_clock->setTimerType(Qt::PreciseTimer);
-    // Armed again after every look: it runs only when 5 ms have passed
+    // Armed again after every look: it runs only when a tick has passed
     // without an answer, and wakes the window no more than that.
     m_clock->setSingleShot(true);
     connect(m_clock, &QTimer::timeout, this, &DownloadDriver::tick);

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -185,6 +187,26 @@ struct GadgetWindow
     bool exposed = false;
 };
 
+// Runs the event loop until done() holds or timeoutMs have passed, as the
+// window's own loop runs: asleep until something happens. QTRY_ and qWait
+// look between naps of 10 ms instead, and an answer that comes during a nap
+// waits for its end, which would be timed as the window's.
+bool RunUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    look.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // The process's memory in kB, from /proc/self/status: now (VmRSS) and at
 // its highest so far (VmHWM).
 struct Memory
@@ -255,7 +277,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         QVERIFY(w.pressSend(m_guest));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 180000);
+        QVERIFY(RunUntil([&] { return !w.messages().isEmpty(); }, 180000));
         const qint64 ms = took.elapsed();
         PrintMessages(w.prompts);
         QCOMPARE(w.messages(), QStringList{kSuccess});
@@ -352,7 +374,7 @@ private slots:
         QVERIFY(w.pressSend(m_guest));
         // The window looks at every answer in the order it came, so the
         // flood can only add its own reports between the echoes.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 240000);
+        QVERIFY(RunUntil([&] { return !w.messages().isEmpty(); }, 240000));
         const qint64 took = clock.elapsed();
         PrintMessages(w.prompts);
         // Random answers can only pace the download, never end it short:

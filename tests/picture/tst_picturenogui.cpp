@@ -22,7 +22,7 @@ private slots:
         const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("words.svg"), 1);
         QVERIFY2(read.ok, qPrintable(read.error));
         // Drawn at the size it is laid at, not its own 20 x 10.
-        QCOMPARE(read.frames.first().size(), QSize(kSmallestUsefulSide, kSmallestUsefulSide / 2));
+        QCOMPARE(read.frames.first().size(), QSize(kSmallestDrawnSide, kSmallestDrawnSide / 2));
         QVERIFY(qGray(read.frames.first().pixel(160, 160)) < 60);
 
         const PictureFrames decoded = DecodePicture(svg, QStringLiteral("words.svg"), 1);

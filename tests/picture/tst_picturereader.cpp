@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("WebP (plugin)") << Encoded(HalfDark(), "webp", 90) << "picture.webp" << own;
         QTest::newRow("TIFF (plugin)") << Encoded(HalfDark(), "tiff") << "picture.tiff" << own;
         QTest::newRow("SVG with text (Qt SVG)") << HalfDarkSvg() << "picture.svg"
-                                                << QSize(kSmallestUsefulSide, kSmallestUsefulSide / 2);
+                                                << QSize(kSmallestDrawnSide, kSmallestDrawnSide / 2);
         QTest::newRow("PNG named as text") << Encoded(HalfDark(), "png") << "picture.txt" << own;
         QTest::newRow("PNG without extension") << Encoded(HalfDark(), "png") << "picture" << own;
     }
@@ -160,7 +160,7 @@ private slots:
     }
 
     // A drawing is drawn afresh at the size it is laid and shown at, its
-    // aspect kept: at least kSmallestUsefulSide on its longer side, at most
+    // aspect kept: at least kSmallestDrawnSide on its longer side, at most
     // kLargestFrameSide. Its edges stay sharp there: a square of 8 points
     // in a drawing of 16 has edges on whole pixels at any of these sizes,
     // with not one grey pixel beside them, as Qt SVG draws it at that size
@@ -221,7 +221,7 @@ private slots:
         const PictureFrames read = ReadPictureBytes(svg, QStringLiteral("input-gaming-symbolic.svg"), 1);
         QVERIFY2(read.ok, qPrintable(read.error));
         const QImage &frame = read.frames.first();
-        QCOMPARE(frame.size(), QSize(kSmallestUsefulSide, kSmallestUsefulSide));
+        QCOMPARE(frame.size(), QSize(kSmallestDrawnSide, kSmallestDrawnSide));
         QBuffer buffer;
         buffer.setData(svg);
         QImageReader direct(&buffer, "svg");
@@ -284,33 +284,37 @@ private slots:
     // A picture comes back reduced to at most kLargestFrameSide on its
     // longer side, its aspect kept: a vector picture that claims a huge size
     // is drawn at that size rather than refused, and so is a JPEG, which its
-    // reader decodes straight to a smaller size; others are scaled after.
+    // reader decodes straight to the smallest of its scales that keeps
+    // kSmallestUsefulSide, 1/8 here; others are scaled after.
     void largePicturesReduced_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("claimed");
-        QTest::newRow("SVG of 100000 x 50000") << HalfDarkSvg({100000, 50000}) << "huge.svg" << QSize(100000, 50000);
+        QTest::addColumn<int>("longer");
+        QTest::newRow("SVG of 100000 x 50000") << HalfDarkSvg({100000, 50000}) << "huge.svg" << QSize(100000, 50000)
+                                               << kLargestFrameSide;
         QImage photo(4400, 4000, QImage::Format_Grayscale8);
         photo.fill(255);
         QPainter(&photo).fillRect(0, 0, 2200, 4000, Qt::black);
-        QTest::newRow("JPEG of 4400 x 4000") << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000);
+        QTest::newRow("JPEG of 4400 x 4000") << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000) << 4400 / 8;
         QTest::newRow("PNG of 4000 x 4000, at the pixel limit")
-            << Encoded(photo.copy(200, 0, 4000, 4000), "png") << "huge.png" << QSize(4000, 4000);
+            << Encoded(photo.copy(200, 0, 4000, 4000), "png") << "huge.png" << QSize(4000, 4000) << kLargestFrameSide;
         QImage tall(1500, 3000, QImage::Format_RGB32);
         tall.fill(Qt::white);
         QPainter(&tall).fillRect(0, 0, 750, 3000, Qt::black);
-        QTest::newRow("BMP of 1500 x 3000") << Encoded(tall, "bmp") << "tall.bmp" << QSize(1500, 3000);
+        QTest::newRow("BMP of 1500 x 3000") << Encoded(tall, "bmp") << "tall.bmp" << QSize(1500, 3000) << kLargestFrameSide;
     }
     void largePicturesReduced()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
         QFETCH(QSize, claimed);
+        QFETCH(int, longer);
         const PictureFrames read = ReadPictureBytes(bytes, name, 1);
         QVERIFY2(read.ok, qPrintable(read.error));
         const QImage &frame = read.frames.first();
-        QCOMPARE(std::max(frame.width(), frame.height()), kLargestFrameSide);
+        QCOMPARE(std::max(frame.width(), frame.height()), longer);
         QVERIFY(std::abs(double(frame.width()) / frame.height() - double(claimed.width()) / claimed.height()) < 0.01);
         QVERIFY(qGray(frame.pixel(frame.width() / 8, frame.height() / 2)) < 60);
         QVERIFY(qGray(frame.pixel(frame.width() * 7 / 8, frame.height() / 2)) > 200);

@@ -5,75 +5,6 @@
 
 #include <QCommandLineParser>
 
-QString Wrapped(const QString &text, int indent)
-{
-    qsizetype lead = 0;
-    while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
-        ++lead;
-    QString out(lead, QLatin1Char(' '));
-    int column = static_cast<int>(lead);
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (column > lead && column + 1 + word.size() > 80) {
-            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
-            column = indent;
-        } else if (column > lead) {
-            out += QLatin1Char(' ');
-            ++column;
-        }
-        out += word;
-        column += static_cast<int>(word.size());
-    }
-    return out;
-}
-
-QString HelpText(const QCommandLineParser &parser, const QString &usage)
-{
-    QString text = parser.helpText();
-    // Qt sets the description down as it is; here it is wrapped like the rest.
-    const QString description = parser.applicationDescription();
-    if (!description.isEmpty())
-        text.replace(description, Wrapped(description, 0));
-    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    text.replace(0, firstLineEnd, QStringLiteral("Usage: %1 %2").arg(kProgram, usage));
-    return text;
-}
-
-QString Counted(qsizetype count, const QString &one, const QString &many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
-QCommandLineOption HelpOption()
-{
-    return {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays help on commandline options.")};
-}
-
-QCommandLineOption AddHelpOption(QCommandLineParser &parser)
-{
-    const QCommandLineOption help = HelpOption();
-    parser.addOption(help);
-    return help;
-}
-
-bool ParseSeconds(const QString &text, double minimum, double *seconds)
-{
-    bool ok = false;
-    *seconds = text.toDouble(&ok);
-    return ok && *seconds >= minimum && *seconds <= 24 * 3600;
-}
-
-QString HexDump(const QByteArray &bytes)
-{
-    QString out;
-    for (qsizetype offset = 0; offset < bytes.size(); offset += 16) {
-        out += QStringLiteral("%1 ").arg(offset, 8, 16, QLatin1Char('0'));
-        for (qsizetype i = offset; i < std::min(offset + 16, bytes.size()); ++i)
-            out += QStringLiteral(" %1").arg(static_cast<quint8>(bytes[i]), 2, 16, QLatin1Char('0'));
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 int Command::usageError(const QString &message)
 {
     say(message);
@@ -153,42 +84,6 @@ bool Command::writeOutput(const QString &path, const QByteArray &bytes)
     if (!failure.isEmpty())
         say(failure);
     return failure.isEmpty();
-}
-
-CommandSyntax &CommandSyntax::add(const QCommandLineOption &option, ValueOffer offer, const QStringList &words)
-{
-    options.append({option, offer, words});
-    return *this;
-}
-
-QCommandLineOption CommandSyntax::option(const QString &name) const
-{
-    for (const CommandOption &declared : options) {
-        if (declared.option.names().contains(name))
-            return declared.option;
-    }
-    // Asking for an option never declared is the program's own mistake.
-    Q_ASSERT_X(false, "CommandSyntax::option", qPrintable(name));
-    return QCommandLineOption(name);
-}
-
-void CommandSyntax::addTo(QCommandLineParser &parser) const
-{
-    if (takesMessageFile)
-        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
-    for (const CommandOption &declared : options)
-        parser.addOption(declared.option);
-}
-
-void AddSimulateOptions(CommandSyntax &syntax)
-{
-    syntax.add({QStringLiteral("simulate"),
-                QStringLiteral("Use a simulated fan instead of the USB bus, for trying things without a fan.")});
-    syntax.add({QStringLiteral("simulate-fault"),
-                QStringLiteral("A testing aid: the simulated fan misbehaves as named: %1 (implies --simulate).")
-                    .arg(SimulatedFaults().join(QStringLiteral(", "))),
-                QStringLiteral("fault")},
-               ValueOffer::Words, SimulatedFaults());
 }
 
 HidPlatform *Command::platform(const QCommandLineParser &parser, SimulatedBus *bus,

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "cli/clicontext.h"
+#include "cli/commands/commandsyntax.h"
+#include "cli/commands/commandtext.h"
 #include "cli/simulatedbus.h"
 #include "files/ledstorage.h"
 
 #include <QByteArray>
-#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -16,65 +17,8 @@ class QCommandLineParser;
 
 // What every subcommand does alike: its options parsed with a help of its
 // own, the message file it names, the output it writes, the simulated fan.
-// Each subcommand is one entry function in a file of its own beside this.
-
-inline const QString kProgram = QStringLiteral("vortigram-cli");
-
-// text broken into lines of at most 80 columns, every line after the
-// first indented.
-QString Wrapped(const QString &text, int indent);
-
-// A command's help: Qt's, with the first line naming the command instead of
-// the path the program was started by.
-QString HelpText(const QCommandLineParser &parser, const QString &usage);
-
-// -h and --help. Qt's own help option also offers --help-all, for Qt's
-// options, which a program without a display has none of to offer.
-QCommandLineOption HelpOption();
-QCommandLineOption AddHelpOption(QCommandLineParser &parser);
-
-// A count with its noun: "1 row", "2 rows".
-QString Counted(qsizetype count, const QString &one, const QString &many);
-
-// A number of seconds from minimum to a day.
-bool ParseSeconds(const QString &text, double minimum, double *seconds);
-
-// Bytes as lines of an offset and up to 16 bytes in hex.
-QString HexDump(const QByteArray &bytes);
-
-// What a shell can offer where a command takes a value.
-enum class ValueOffer {
-    Nothing,        // a number, a path on the fan's bus, free text
-    MessageFiles,   // .led files, and the folders on the way to them
-    AnyFiles,       // pictures, and files of any kind
-    Words,          // one of a fixed list of words
-    PictogramNames, // a row's text, in which a { starts a pictogram's name
-};
-
-struct CommandOption
-{
-    QCommandLineOption option;
-    ValueOffer offer = ValueOffer::Nothing;
-    QStringList words; // ValueOffer::Words: the choices
-};
-
-// A command's options and arguments, declared once: the command parses its
-// arguments with them, and the shell completions are written from them, so
-// the two cannot disagree.
-struct CommandSyntax
-{
-    QList<CommandOption> options;
-    bool takesMessageFile = false; // one argument, the message file
-
-    CommandSyntax &add(const QCommandLineOption &option, ValueOffer offer = ValueOffer::Nothing,
-                       const QStringList &words = {});
-    // The option declared with that name.
-    QCommandLineOption option(const QString &name) const;
-    void addTo(QCommandLineParser &parser) const;
-};
-
-// --simulate and --simulate-fault, for the commands that reach a fan.
-void AddSimulateOptions(CommandSyntax &syntax);
+// Each subcommand is one entry function in a file of its own beside this,
+// declared in commandtable.h.
 
 // One run of one subcommand: its name, the arguments after it and the
 // world it runs in.
@@ -127,39 +71,3 @@ private:
     CliContext &m_context;
     bool m_outFailed = false;
 };
-
-// The subcommands, each in its own file with the syntax it parses; the
-// table in vortigramcli.cpp names them.
-int RunList(Command &cli);
-CommandSyntax ListSyntax();
-int RunSend(Command &cli);
-CommandSyntax SendSyntax();
-int RunCompose(Command &cli);
-CommandSyntax ComposeSyntax();
-int RunShow(Command &cli);
-CommandSyntax ShowSyntax();
-int RunRender(Command &cli);
-CommandSyntax RenderSyntax();
-int RunImage(Command &cli);
-CommandSyntax ImageSyntax();
-int RunWatch(Command &cli);
-CommandSyntax WatchSyntax();
-int RunPictograms(Command &cli);
-CommandSyntax PictogramsSyntax();
-int RunDoctor(Command &cli);
-CommandSyntax DoctorSyntax();
-int RunCompletions(Command &cli);
-CommandSyntax CompletionsSyntax();
-
-struct CommandEntry
-{
-    const char *name;
-    const char *summary;
-    int (*run)(Command &);
-    CommandSyntax (*syntax)();
-    // Left out of --help and of the completions: a command for packagers.
-    bool hidden = false;
-};
-
-// Every subcommand, in the order --help lists them.
-const QList<CommandEntry> &CommandTable();

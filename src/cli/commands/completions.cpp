@@ -1,4 +1,4 @@
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include "cli/shellcompletions.h"
 

@@ -1,4 +1,4 @@
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include "device/fanaccess.h"
 #include "device/hidplatform.h"
@@ -88,7 +88,7 @@ int RunDoctor(Command &cli)
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray steps, fans;
         for (const DoctorReport &report : reports) {
-            for (const QJsonValue &step : StepsJson(report))
+            for (const auto &step : StepsJson(report))
                 steps.append(step);
             if (!report.fan.isEmpty())
                 fans.append(QJsonObject{{QStringLiteral("fan"), report.fan},

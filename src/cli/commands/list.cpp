@@ -1,4 +1,4 @@
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include "device/fanlink.h"
 #include "device/hidplatform.h"

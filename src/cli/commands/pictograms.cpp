@@ -1,4 +1,4 @@
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include "model/pictogramnames.h"
 

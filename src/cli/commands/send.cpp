@@ -1,7 +1,7 @@
-#include "cli/commands/command.h"
+#include "cli/commands/commandtable.h"
 
 #include "cli/clidownload.h"
-#include "cli/multidownload.h"
+#include "cli/clidownloadgroup.h"
 #include "cli/simulatedbus.h"
 #include "device/downloadimage.h"
 #include "device/fanlink.h"

@@ -1,4 +1,4 @@
-#include "cli/multidownload.h"
+#include "cli/clidownloadgroup.h"
 
 #include "cli/clicontext.h"
 #include "cli/clidownload.h"
