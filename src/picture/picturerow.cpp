@@ -145,13 +145,13 @@ std::vector<bool> LitDots(DotGrid grid, const Cut &cut, bool dither, bool roundC
             x = (x + grid.width) % grid.width;
         else if (x < 0 || x >= grid.width)
             return;
-        const auto i = static_cast<size_t>(y * grid.width + x);
+        const auto i = static_cast<size_t>(y) * size_t(grid.width) + size_t(x);
         if (grid.present[i])
             grid.lightness[i] += error;
     };
     for (int y = 0; y < grid.height; ++y) {
         for (int x = 0; x < grid.width; ++x) {
-            const auto i = static_cast<size_t>(y * grid.width + x);
+            const auto i = static_cast<size_t>(y) * size_t(grid.width) + size_t(x);
             if (!grid.present[i])
                 continue;
             const double value = grid.lightness[i];
@@ -351,7 +351,8 @@ void KeepThinStrokes(DotGrid &grid, const BandPixels &pixels, int threshold, boo
     // from a part that deep. A stroke up to about half a dot wide holds no
     // part that deep (the distance is to the nearest part outside, centre
     // to centre).
-    const double radius = parts / 2 / 2 + 1.5;
+    const int quarter = parts / 4;
+    const double radius = quarter + 1.5;
     const double reach = radius * radius;
     std::vector<float> distance(partCount);
     for (size_t i = 0; i < partCount; ++i)
@@ -391,7 +392,7 @@ void KeepThinStrokes(DotGrid &grid, const BandPixels &pixels, int threshold, boo
             if (!thin(x, y))
                 continue;
             const size_t i = static_cast<size_t>(y) * size_t(gw) + size_t(x);
-            Stroke &stroke = strokes[size_t(y / parts * grid.width + x / parts)];
+            Stroke &stroke = strokes[size_t(y / parts) * size_t(grid.width) + size_t(x / parts)];
             stroke.weight += double(weight[i]);
             stroke.pixels += foreground[i];
             stroke.levels += levels[i];
@@ -446,10 +447,10 @@ LaidPicture BandRow(const QImage &picture, const PictureOptions &options)
     std::vector<int> counts(grid.lightness.size());
     for (int y = 0; y < pixels.height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(paper.constScanLine(y));
-        const int dotRow = pixels.row[size_t(y)] * grid.width;
+        const size_t dotRow = size_t(pixels.row[size_t(y)]) * size_t(grid.width);
         for (int x = 0; x < pixels.width; ++x) {
             const int lightness = Lightness(line[x]);
-            const auto dot = static_cast<size_t>(dotRow + pixels.column[size_t(x)]);
+            const size_t dot = dotRow + size_t(pixels.column[size_t(x)]);
             sums[dot] += lightness;
             ++counts[dot];
             pixels.level[static_cast<size_t>(y) * size_t(pixels.width) + size_t(x)] =
@@ -476,8 +477,8 @@ LaidPicture BandRow(const QImage &picture, const PictureOptions &options)
     RowBitmap row{};
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            if (lit[static_cast<size_t>(y * size.width() + x)])
-                row[static_cast<size_t>(start + x)] |= static_cast<quint8>(1u << (kLedCount - 1 - (top + y)));
+            if (lit[static_cast<size_t>(y) * size_t(size.width()) + size_t(x)])
+                row[size_t(start) + size_t(x)] |= static_cast<quint8>(1u << (kLedCount - 1 - (top + y)));
         }
     }
     return {row, cut.threshold, cut.lightForeground};
@@ -493,7 +494,7 @@ constexpr int kDiscSide = 2 * kDiscOuterRadius;
 // band row is an LED; a grid column is a display column.
 constexpr size_t DiscDot(int column, int led)
 {
-    return static_cast<size_t>((kLedCount - 1 - led) * kColumnCount + column);
+    return static_cast<size_t>(kLedCount - 1 - led) * kColumnCount + static_cast<size_t>(column);
 }
 
 // Which cell each pixel of the disc's square lies in: the preview's own
@@ -517,7 +518,7 @@ struct DiscCells
                 const size_t dot = DiscDot(column, led);
                 for (int y = box.top(); y <= box.bottom(); ++y) {
                     for (int x = box.left(); x <= box.right(); ++x) {
-                        qint16 &owner = at[static_cast<size_t>(y * kDiscSide + x)];
+                        qint16 &owner = at[static_cast<size_t>(y) * kDiscSide + static_cast<size_t>(x)];
                         if (owner == kNone && cell.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill)) {
                             owner = static_cast<qint16>(dot);
                             ++pixels[dot];
