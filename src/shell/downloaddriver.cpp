@@ -1,7 +1,7 @@
 #include "shell/downloaddriver.h"
 
 #include "device/fanlink.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/userprompts.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "editor/imagecanvas.h"
 #include "model/inputmode.h"
 #include "model/pictogramnames.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/rasteriser.h"
 #include "model/textrules.h"
 #include "model/userprompts.h"

@@ -122,9 +122,9 @@ public:
     void BtnSendClick();
     void BuildDownloadImage();
     FanLink &link() { return m_link; }
-    // The link's state as the link words it, with how many fans are
+    // The link's state in the window's words, with how many fans are
     // attached when there is more than one.
-    void ShowLinkState(const QString &state);
+    void ShowLinkState(bool connected);
     const QByteArray &downloadImage() const { return DownloadImage; }
     int sentCount() const;
 
@@ -198,7 +198,7 @@ private:
     void SwitchMode(InputMode mode);
     void StartLink();
     // mainformaccess.cpp
-    void ShowAccessProblem(const QString &advice);
+    void ShowAccessProblem(bool denied);
     void FixAccessFinished(int exitCode, bool crashed, const QList<int> &declinedStatuses);
     bool OffersAccessFix() const;
     void EffectChosen(int row);
@@ -280,7 +280,7 @@ private:
     QByteArray DownloadImage;
     QString m_accessAdvice;
     QString m_accessExplanation;
-    QString m_linkState;
+    bool m_linkConnected = false; // as the link last reported it
     AccessFix m_accessFix;
     QProcess *m_fixAccess = nullptr; // while a fix runs
     std::optional<InputMode> m_shownMode; // the mode the controls are set up for

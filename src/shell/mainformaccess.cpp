@@ -3,7 +3,7 @@
 
 #include "shell/mainform.h"
 
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/userprompts.h"
 
 #include <QLabel>
@@ -16,11 +16,11 @@ bool TMainForm::OffersAccessFix() const
     return !m_accessAdvice.isEmpty() && m_accessFix.needed;
 }
 
-void TMainForm::ShowAccessProblem(const QString &advice)
+void TMainForm::ShowAccessProblem(bool denied)
 {
-    m_accessAdvice = advice;
-    m_accessExplanation = advice.isEmpty() ? QString() : m_platform.accessExplanation();
-    m_accessFix = advice.isEmpty() ? AccessFix() : m_platform.accessFix();
+    m_accessAdvice = denied ? m_platform.accessAdvice() : QString();
+    m_accessExplanation = m_accessAdvice.isEmpty() ? QString() : m_platform.accessExplanation();
+    m_accessFix = m_accessAdvice.isEmpty() ? AccessFix() : m_platform.accessFix();
     LayOutStatusBar(OffersAccessFix());
     ShowFreePanel();
 }
@@ -32,7 +32,7 @@ void TMainForm::BtnFixAccessClick()
     // Asked again: the fix may have been found, or done, since the fan was.
     m_accessFix = m_platform.accessFix();
     if (!m_accessFix.needed) {
-        ShowAccessProblem(m_link.Connected() ? QString() : m_platform.accessAdvice());
+        ShowAccessProblem(!m_link.Connected());
         return;
     }
     const QString program =
@@ -81,7 +81,7 @@ void TMainForm::FixAccessFinished(int exitCode, bool crashed, const QList<int> &
         // system has passed its change on, which the link hears as well.
         m_link.HandleArrival();
         if (!m_link.Connected())
-            ShowAccessProblem(m_platform.accessAdvice());
+            ShowAccessProblem(true);
         return;
     }
     if (!crashed && declinedStatuses.contains(exitCode)) {

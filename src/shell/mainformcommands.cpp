@@ -6,7 +6,7 @@
 #include "files/ledfile.h"
 #include "files/ledstorage.h"
 #include "model/inputmode.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/userprompts.h"
 #include "shell/messagedocument.h"
 

@@ -4,7 +4,7 @@
 
 #include "device/downloadimage.h"
 #include "device/hidplatform.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/userprompts.h"
 #include "shell/downloaddriver.h"
 
@@ -12,24 +12,25 @@
 
 void TMainForm::StartLink()
 {
-    connect(&m_link, &FanLink::stateShown, this, &TMainForm::ShowLinkState);
-    connect(&m_link, &FanLink::fansChanged, this, [this] { ShowLinkState(m_linkState); });
-    connect(&m_link, &FanLink::accessProblem, this, &TMainForm::ShowAccessProblem);
+    connect(&m_link, &FanLink::connectionReported, this, &TMainForm::ShowLinkState);
+    connect(&m_link, &FanLink::fansChanged, this, [this] { ShowLinkState(m_linkConnected); });
+    connect(&m_link, &FanLink::accessChanged, this, &TMainForm::ShowAccessProblem);
     // With the fan gone a transfer can only go wrong: it ends, and never
     // reports success for reports nobody received.
     connect(&m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);
     // The download's word shares the link's panel: the first one is the
     // typing's, and a download is only running while the fan is connected.
-    connect(m_download, &DownloadDriver::noticeChanged, this, [this] { ShowLinkState(m_linkState); });
+    connect(m_download, &DownloadDriver::noticeChanged, this, [this] { ShowLinkState(m_linkConnected); });
 
-    ShowLinkState(LinkStateText(m_link.OpenFan()));
+    ShowLinkState(m_link.OpenFan());
     if (!m_link.RegisterFanNotification())
         m_prompts.showMessage(kNotificationFailedMessage, kApplicationTitle);
 }
 
-void TMainForm::ShowLinkState(const QString &state)
+void TMainForm::ShowLinkState(bool connected)
 {
-    m_linkState = state;
+    m_linkConnected = connected;
+    const QString state = LinkStateText(connected);
     // The window uses one fan; with more attached the user should know
     // which, and that the others wait.
     const qsizetype fans = m_link.AttachedFans().size();

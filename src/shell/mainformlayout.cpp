@@ -5,7 +5,7 @@
 #include "shell/mainform.h"
 
 #include "editor/imagecanvas.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/inputmode.h"
 #include "preview/fanlook.h"
 

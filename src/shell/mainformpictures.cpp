@@ -3,7 +3,7 @@
 
 #include "shell/mainform.h"
 
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "model/textrules.h"
 #include "model/userprompts.h"
 #include "shell/controltag.h"

@@ -5,7 +5,6 @@
 
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
-#include "model/fixedtexts.h"
 
 #include <QAbstractItemView>
 #include <QFrame>

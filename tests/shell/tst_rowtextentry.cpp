@@ -4,7 +4,7 @@
 #include "windowfixture.h"
 
 #include "files/ledfile.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
