@@ -1,8 +1,8 @@
 #include "shell/downloaddriver.h"
 
 #include "device/fanlink.h"
-#include "shell/windowtexts.h"
 #include "model/userprompts.h"
+#include "shell/windowtexts.h"
 
 #include <QTimer>
 
