@@ -24,9 +24,9 @@ CliDownload::CliDownload(HidPlatform &platform, QIODevice &err, Options options,
     m_answerTimer.setSingleShot(true);
     m_answerTimer.setInterval(m_options.timeoutMs);
     connect(&m_answerTimer, &QTimer::timeout, this, &CliDownload::timedOut);
-    connect(&m_link, &FanLink::accessProblem, this, [this](const QString &advice) {
-        if (!advice.isEmpty())
-            m_accessAdvice = advice;
+    connect(&m_link, &FanLink::accessChanged, this, [this](bool denied) {
+        if (denied)
+            m_accessAdvice = m_platform.accessAdvice();
     });
     connect(&m_link, &FanLink::answersWaiting, this, &CliDownload::answerArrived);
     // The link keeps the fan it holds while other devices, other fans among

@@ -2,7 +2,6 @@
 
 #include "device/hidplatform.h"
 #include "device/readerthread.h"
-#include "model/fixedtexts.h"
 
 FanLink::FanLink(HidPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -61,19 +60,20 @@ bool FanLink::FindFan()
             writer = m_platform.open(path, HidAccess::Write, &error, &denied);
         if (!reader || !writer) {
             m_searchProblem = error.isEmpty() ? QStringLiteral("it could not be opened") : error;
-            // Listed but not ours to open: say what to do, once.
-            if (denied && m_accessAdvice.isEmpty()) {
-                m_accessAdvice = m_platform.accessAdvice();
-                emit accessProblem(m_accessAdvice);
+            // Listed but not ours to open: said once, so that whoever shows
+            // it says what to do once.
+            if (denied && !m_accessDenied) {
+                m_accessDenied = true;
+                emit accessChanged(true);
             }
             return false;
         }
         m_write = std::move(writer);
         m_state.readChannel.replace(std::move(reader)); // a waiting read moves to the new channel
         m_state.connected.store(true);
-        if (!m_accessAdvice.isEmpty()) {
-            m_accessAdvice.clear();
-            emit accessProblem(QString());
+        if (m_accessDenied) {
+            m_accessDenied = false;
+            emit accessChanged(false);
         }
         return true;
     }
@@ -100,11 +100,6 @@ bool FanLink::RegisterFanNotification()
     return m_listKept;
 }
 
-void FanLink::ShowState(bool connected)
-{
-    emit stateShown(LinkStateText(connected));
-}
-
 void FanLink::HandleArrival()
 {
     // A fan that comes while one is held is only listed; the next report
@@ -112,7 +107,7 @@ void FanLink::HandleArrival()
     ListAgain();
     if (m_state.connected.load())
         return;
-    ShowState(OpenFan());
+    emit connectionReported(OpenFan());
 }
 
 void FanLink::HandleRemoval()
@@ -123,7 +118,7 @@ void FanLink::HandleRemoval()
     if (FindFan())
         return; // the fan held went, and another is here to use
     m_state.connected.store(false);
-    ShowState(false);
+    emit connectionReported(false);
     StopReader();
     CloseChannels();
     emit fanLost();

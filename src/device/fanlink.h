@@ -17,7 +17,10 @@ class HidPlatform;
 // The link to the fan: finding and opening it, following its arrival and
 // removal, writing reports and running the reader of its answers. Lives on
 // the user-interface thread; only the reader thread runs elsewhere, and it
-// touches nothing but SharedLinkState.
+// touches nothing but SharedLinkState. What it knows of the fan it reports
+// as values (connected or not, the fans attached, access refused, the
+// system's word on a fan it could not open); the window and the command
+// line each word them in their own way.
 class FanLink : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,9 @@ public:
     // Why the last search found the fan listed but could not open it;
     // empty when it opened the fan or found none listed.
     const QString &SearchProblem() const { return m_searchProblem; }
+    // A fan is attached that this user may not open, as the last search
+    // found it; cleared once a search opens a fan.
+    bool accessDenied() const { return m_accessDenied; }
 
     bool Connected() const { return m_state.connected.load(); }
     const QString &DevicePath() const { return m_devicePath; }
@@ -85,10 +91,13 @@ public:
     InputReportBuffer &InputReport() { return m_state.inputReport; }
 
 signals:
-    // The link state to show, one of the two LinkStateText gives.
-    void stateShown(const QString &text);
-    // The fan is attached but may not be opened: what to do about it.
-    void accessProblem(const QString &advice);
+    // The link looked for the fan after an arrival or a removal, and holds
+    // one now or not. Said again when nothing changed: it is the state to
+    // show from now on.
+    void connectionReported(bool connected);
+    // accessDenied() has changed: said once as a search first finds the fan
+    // refused, and once as a search opens a fan again.
+    void accessChanged(bool denied);
     // The fan went away; a transfer in progress cannot go on.
     void fanLost();
     // Answers of the fan wait in InputReport() to be taken: said when the
@@ -99,7 +108,6 @@ signals:
 
 private:
     void CloseChannels();
-    void ShowState(bool connected);
     // Lists the attached fans anew; says so when the list changed.
     void ListAgain();
     // The fan the link is to use by the list: the wanted one, else the first.
@@ -113,8 +121,8 @@ private:
     std::unique_ptr<CReadDataThread> m_reader;
     QString m_devicePath;
     QString m_wantedPath;
-    QString m_accessAdvice;
     QString m_searchProblem;
+    bool m_accessDenied = false;
     bool m_searchBeforeEachWrite = true;
     QStringList m_fans;
     bool m_listKept = false; // arrivals and removals are reported

@@ -4,7 +4,7 @@
 #include "editor/pictureimportdialog.h"
 #include "picture/picturereader.h"
 #include "picture/textpicture.h"
-#include "model/fixedtexts.h"
+#include "editor/editortexts.h"
 #include "model/userprompts.h"
 
 #include <QAction>

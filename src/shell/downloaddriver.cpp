@@ -1,8 +1,8 @@
 #include "shell/downloaddriver.h"
 
 #include "device/fanlink.h"
-#include "model/fixedtexts.h"
 #include "model/userprompts.h"
+#include "shell/windowtexts.h"
 
 #include <QTimer>
 
@@ -59,8 +59,12 @@ void DownloadDriver::start(const QByteArray &image)
     m_holding = false;
     m_clock->stop();
     updateNotice();
-    if (!m_link.Connected())
+    if (!m_link.Connected()) {
+        // Over before it began; the image stays to be seen.
+        m_transfer.Start(image);
+        m_transfer.Fail();
         return;
+    }
     m_link.StartReader(); // ends the reader of an earlier download first
     const DownloadTransfer::Step first = m_transfer.Start(image);
     if (first.action != DownloadTransfer::Action::Send)

@@ -40,7 +40,8 @@ public:
     // would pay at every report.
     static constexpr std::chrono::milliseconds kProgressEvery{250};
 
-    // Sends image to the fan; an earlier transfer is dropped first.
+    // Sends image to the fan; an earlier transfer is dropped first. With no
+    // fan connected the transfer fails at once, without a word.
     void start(const QByteArray &image);
     // Ends the transfer as failed, without a word: the fan went away.
     void fail();
@@ -50,6 +51,9 @@ public:
     // latest report went out.
     void answersArrived();
 
+    // The image of the latest transfer, sent or not, and how much of it
+    // went out.
+    const QByteArray &image() const { return m_transfer.image(); }
     int sentBytes() const { return m_transfer.sentBytes(); }
 
     // What the status bar says of the download: how far it has got, or

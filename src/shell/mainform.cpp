@@ -1,129 +1,142 @@
 #include "shell/mainform.h"
 
+#include "device/fanlink.h"
 #include "editor/editform.h"
 #include "editor/imagecanvas.h"
-#include "model/inputmode.h"
-#include "model/pictogramnames.h"
-#include "model/fixedtexts.h"
 #include "model/rasteriser.h"
-#include "model/textrules.h"
 #include "model/userprompts.h"
 #include "preview/fanlook.h"
 #include "preview/fanpainter.h"
+#include "shell/accessfixer.h"
 #include "shell/controltag.h"
 #include "shell/downloaddriver.h"
 #include "shell/messagedocument.h"
 #include "shell/previewplayback.h"
+#include "shell/rowinputguard.h"
+#include "shell/rowtable.h"
+#include "shell/symbolpalettes.h"
+#include "shell/windowdrops.h"
+#include "shell/windowstatusbar.h"
+#include "shell/windowtexts.h"
 
-#include <QLabel>
+#include <QAction>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
-
-namespace {
-
-// The part of after that replaced a part of before: what lies between
-// the two texts' common beginning and common end.
-struct Changed
-{
-    qsizetype from;
-    qsizetype to;
-};
-
-Changed ChangedPart(const QString &before, const QString &after)
-{
-    const qsizetype same = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < same && before.at(prefix) == after.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < same - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
-        ++suffix;
-    return {prefix, after.size() - suffix};
-}
-
-// Where the caret goes in a row's text after a step changed it: behind
-// the last character that changed, as text editors leave it.
-int CaretAfterChange(const QString &before, const QString &after)
-{
-    return static_cast<int>(ChangedPart(before, after).to);
-}
-
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::ContextMenu:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::FocusIn:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+#include <utility>
 
 TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_platform(platform)
     , m_glyphs(prompts)
     , m_document(new MessageDocument(this))
-    , m_link(platform)
+    , m_link(new FanLink(platform, this))
+    , m_preview(new PreviewPlayback(*m_document, this))
+    , m_download(new DownloadDriver(*m_link, prompts, this))
+    , m_guard(new RowInputGuard(prompts, this))
+    , m_drops(new WindowDrops(*m_document, *m_guard, prompts, this))
 {
-    m_preview = new PreviewPlayback(*m_document, this);
-    m_download = new DownloadDriver(m_link, m_prompts, this);
-    BuildLayout();
-    connect(m_preview, &PreviewPlayback::shown, this, &TMainForm::DrawFan);
-    connect(m_document, &MessageDocument::changed, this, &TMainForm::ShowDocument);
-    connect(ImageLed, &ImageCanvas::redrawNeeded, this, &TMainForm::DrawFan);
+    // In the order Tab walks the controls, and in which they overlap.
+    m_ui.buildRowArea(this);
+    m_rows = new RowTable(*m_document, *m_guard, *m_drops, m_ui.DataScrollBox->widget());
+    m_ui.buildCommandArea(this);
+    m_palettes = new SymbolPalettes(m_ui.GroupBox2, MainFormLayout::kPaletteAt);
+    m_ui.buildFan(this);
+    m_status = new WindowStatusBar(*m_document, *m_link, *m_download, this);
+    m_access = new AccessFixer(platform, *m_link, prompts, this);
+    m_status->addFixButton(m_access->button());
+    m_ui.buildHistoryActions(this);
+    m_rows->setHistoryActions(m_ui.UndoAction, m_ui.RedoAction);
+    ConnectParts();
 
-    // The row tables are filled by BuildLayout, in row order.
-    StartLink();
+    // The link starts up: a first look for the fan, then its arrivals and
+    // removals as the system reports them.
+    m_status->showLinkState(m_link->OpenFan());
+    if (!m_link->RegisterFanNotification())
+        m_prompts.showMessage(kNotificationFailedMessage, kApplicationTitle);
+
     SetEngMode();
     ShowDocument();
-    CurrentRow = 0;
+    m_rows->setCurrent(0);
     // A new window has nothing to undo and nothing to save.
     m_document->forgetHistory();
     m_document->setModified(false);
-    ImageLed->image().fill(QColor(kFanGrey));
-    ImageLed->update();
+    m_ui.ImageLed->image().fill(QColor(kFanGrey));
+    m_ui.ImageLed->update();
 
     EditForm = new TEditForm(m_prompts, this);
-    setAcceptDrops(true);
     FormCreate();
 }
 
-// The reader thread ends with the link, before the window's members go.
-TMainForm::~TMainForm()
+void TMainForm::ConnectParts()
 {
-    // A fix still running is left to finish on its own and tells nobody:
-    // its answer would reach a window already half gone, and ending it
-    // would cut the system's password dialog, or the helper, short (and
-    // wait for them to go).
-    if (m_fixAccess) {
-        m_fixAccess->disconnect(this);
-        m_fixAccess->setParent(nullptr);
-        connect(m_fixAccess, &QProcess::finished, m_fixAccess, &QObject::deleteLater);
+    const std::pair<QPushButton *, void (TMainForm::*)()> handlers[] = {
+        {m_ui.BtnStart, &TMainForm::BtnStartClick}, {m_ui.BtnStop, &TMainForm::BtnStopClick},
+        {m_ui.BtnEditor, &TMainForm::BtnEditorClick}, {m_ui.BtnClear, &TMainForm::BtnClearClick},
+        {m_ui.BtnOpen, &TMainForm::BtnOpenClick},   {m_ui.BtnSave, &TMainForm::BtnSaveClick},
+        {m_ui.BtnSend, &TMainForm::BtnSendClick},   {m_ui.BtnExit, &TMainForm::BtnExitClick},
+        {m_ui.BtnEng, &TMainForm::BtnEngClick},     {m_ui.BtnCn, &TMainForm::BtnCnClick},
+    };
+    for (const auto &[button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
+
+    // The message's history: the menu names the step ("Undo Typing in Row 2").
+    connect(m_ui.UndoAction, &QAction::triggered, this, &TMainForm::UndoClick);
+    connect(m_ui.RedoAction, &QAction::triggered, this, &TMainForm::RedoClick);
+    const QUndoStack &history = m_document->history();
+    connect(&history, &QUndoStack::canUndoChanged, m_ui.UndoAction, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, m_ui.RedoAction, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, m_ui.UndoAction, [undo = m_ui.UndoAction](const QString &step) {
+        undo->setText(step.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(step));
+    });
+    connect(&history, &QUndoStack::redoTextChanged, m_ui.RedoAction, [redo = m_ui.RedoAction](const QString &step) {
+        redo->setText(step.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(step));
+    });
+    connect(m_document, &MessageDocument::changed, this, &TMainForm::ShowDocument);
+
+    // The rows, what goes into them, and the palettes that insert into them.
+    for (int r = 0; r < kRowCount; ++r) {
+        QLineEdit *edit = m_rows->edit(r);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { maskeditOnChange(edit); });
     }
+    connect(m_rows, &RowTable::clicked, this, &TMainForm::maskeditOnClick);
+    connect(m_rows, &RowTable::undoAsked, this, &TMainForm::UndoClick);
+    connect(m_rows, &RowTable::redoAsked, this, &TMainForm::RedoClick);
+    connect(m_rows, &RowTable::typingRowChanged, m_status, &WindowStatusBar::setTypingRow);
+    connect(m_rows, &RowTable::rowsRearranged, m_status, &WindowStatusBar::showFreePanel);
+    connect(m_guard, &RowInputGuard::said, m_status, &WindowStatusBar::showWord);
+    connect(m_palettes, &SymbolPalettes::pressed, m_rows, &RowTable::insertFromPalette);
+
+    // Files dropped on the window and its rows.
+    connect(m_drops, &WindowDrops::picturesTaken, m_rows, [this](int row) { m_rows->focus(row, 0); });
+    connect(m_drops, &WindowDrops::messageFileDropped, this, [this](const QString &path) {
+        // As Open does with the file chosen in its dialog.
+        BtnStopClick();
+        if (QFileInfo::exists(path) && SavedOrLetGo())
+            OpenLedFile(path);
+    });
+
+    // The fan preview.
+    connect(m_preview, &PreviewPlayback::shown, this, &TMainForm::DrawFan);
+    connect(m_ui.ImageLed, &ImageCanvas::redrawNeeded, this, &TMainForm::DrawFan);
+
+    // The link, the access to the fan and the download, in the status bar.
+    connect(m_link, &FanLink::connectionReported, m_status, &WindowStatusBar::showLinkState);
+    connect(m_link, &FanLink::fansChanged, m_status, &WindowStatusBar::refreshLinkPanel);
+    connect(m_link, &FanLink::accessChanged, m_access, &AccessFixer::showProblem);
+    connect(m_access, &AccessFixer::changed, m_status, [this] {
+        m_status->showAccessProblem(m_access->advice(), m_access->explanation(), m_access->offersFix());
+    });
+    // With the fan gone a transfer can only go wrong: it ends, and never
+    // reports success for reports nobody received.
+    connect(m_link, &FanLink::fanLost, m_download, &DownloadDriver::fail);
+    connect(m_download, &DownloadDriver::noticeChanged, m_status, &WindowStatusBar::refreshLinkPanel);
 }
 
 const Message &TMainForm::message() const
@@ -131,9 +144,9 @@ const Message &TMainForm::message() const
     return m_document->message();
 }
 
-RowLine TMainForm::Row(int r) const
+int TMainForm::currentRow() const
 {
-    return {RowLabels[r], RowEdits[r], OpenBoxes[r], CloseBoxes[r], TurnBoxes[r]};
+    return m_rows->current();
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -157,107 +170,38 @@ void TMainForm::FormCreate()
 
 void TMainForm::SetEngMode()
 {
-    SetUpMode(InputMode::Eng);
+    m_document->switchMode(InputMode::Eng);
+    ScrollToStart();
 }
 
 void TMainForm::SetCnMode()
 {
-    SetUpMode(InputMode::Cn);
-}
-
-void TMainForm::SetUpMode(InputMode mode)
-{
-    m_document->switchMode(mode);
+    m_document->switchMode(InputMode::Cn);
     ScrollToStart();
 }
 
 void TMainForm::ScrollToStart()
 {
-    DataScrollBox->verticalScrollBar()->setValue(0);
-    EngScrollBox->verticalScrollBar()->setValue(0);
-    CNScrollBox->verticalScrollBar()->setValue(0);
+    m_ui.DataScrollBox->verticalScrollBar()->setValue(0);
+    m_palettes->scrollToStart();
 }
 
 void TMainForm::ShowDocument()
 {
     const InputMode mode = message().Mode;
-    if (m_shownMode != mode)
-        ShowMode(mode);
-    for (int r = 0; r < kRowCount; ++r)
-        ShowRow(r);
-}
-
-void TMainForm::ShowMode(InputMode mode)
-{
-    m_shownMode = mode;
-    for (int r = 0; r < kRowCount; ++r)
-        Row(r).refillLists(mode);
-
-    const ModeTexts &texts = TextsFor(mode);
-    BtnStart->setText(texts.BtnStart);
-    BtnStop->setText(texts.BtnStop);
-    BtnEditor->setText(texts.BtnEditor);
-    BtnOpen->setText(texts.BtnOpen);
-    BtnSend->setText(texts.BtnSend);
-    BtnSave->setText(texts.BtnSave);
-    BtnClear->setText(texts.BtnClear);
-    BtnExit->setText(texts.BtnExit);
-    DisplayDataLabel->setText(texts.DisplayDataLabel);
-    OpenOptionLabel->setText(texts.OpenOptionLabel);
-    CloseOptionLabel->setText(texts.CloseOptionLabel);
-    TurnOptionLabel->setText(texts.TurnOptionLabel);
-
-    EngPanel->setVisible(mode == InputMode::Eng);
-    WritePaletteCaptions(mode);
-}
-
-void TMainForm::WritePaletteCaptions(InputMode mode)
-{
-    // A pictogram's button names it, and the name the command line takes
-    // for it.
-    const QList<Pictogram> pictograms = Pictograms(mode);
-    const auto write = [mode, &pictograms](auto &buttons) {
-        for (QPushButton *button : buttons) {
-            const quint8 code = PaletteCode(mode, Tag(button));
-            button->setText(PaletteCaption(code));
-            const auto named = std::find_if(pictograms.begin(), pictograms.end(),
-                                            [code](const Pictogram &p) { return p.code == code; });
-            button->setToolTip(named == pictograms.end()
-                                   ? QString()
-                                   : tr("Pictogram \"%1\": {%1} in vortigram-cli compose").arg(named->name));
-        }
-    };
-    if (mode == InputMode::Eng)
-        write(EngBtns);
-    else
-        write(CNBtns);
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (auto *button = qobject_cast<QPushButton *>(watched); button && Tag(button) >= kPaletteFirstTag)
-        return PaletteKeyEvent(button, event) || QWidget::eventFilter(watched, event);
-    auto *edit = qobject_cast<QLineEdit *>(watched);
-    if (!edit || std::find(RowEdits.begin(), RowEdits.end(), edit) == RowEdits.end())
-        return QWidget::eventFilter(watched, event);
-    // The filter sees what a greyed-out edit would never take itself: a
-    // row closed for input gets no menu, no drop, no click and no keys.
-    if (!edit->isEnabled() && IsUserInput(event->type()))
-        return true;
-    // The filter sees presses of any button: only a left click chooses the
-    // row.
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            maskeditOnClick(edit);
-        return QWidget::eventFilter(watched, event);
+    if (m_shownMode != mode) {
+        m_shownMode = mode;
+        m_rows->refillLists(mode);
+        m_ui.writeCaptions(TextsFor(mode));
+        m_palettes->showMode(mode);
     }
-    return RowEditEvent(edit, event) || QWidget::eventFilter(watched, event);
+    m_rows->showRows();
 }
 
 void TMainForm::maskeditOnClick(QLineEdit *edit)
 {
     const int n = Tag(edit);
-    CurrentRow = n - 1;
+    m_rows->setCurrent(n - 1);
     // A click announces the row (and the one after it) as in use, but never
     // lowers the count: that would drop the rows above it from the next save.
     m_document->countRowsInUse(n + 1);
@@ -265,26 +209,14 @@ void TMainForm::maskeditOnClick(QLineEdit *edit)
 
 void TMainForm::maskeditOnChange(QLineEdit *edit)
 {
-    const int n = Tag(edit);
-    const int r = n - 1;
-    CurrentRow = r;
+    const int r = Tag(edit) - 1;
+    m_rows->setCurrent(r);
 
-    // Cutting the text below changes it again, so this handler runs once
-    // more, nested, for the cut text before going on here. The limit is the
-    // mode's, not the edit's: an edit holding a longer text from a file
-    // allows that length until its first change.
-    const InputMode mode = m_document->message().Mode;
-    const int limit = RowLimit(mode);
-    const RowText text = ToRowText(edit->text());
-    if (HasRefusedByte(mode, text))
-        m_prompts.showMessage(kRefusedCharacterMessage, kApplicationTitle);
-    const QString cut = CutToRowLimit(mode, edit->text());
-    const QString leftOut = edit->text().mid(cut.size());
-    if (cut != edit->text())
-        edit->setText(cut);
-    const RowText kept = Row(r).text();
-    if (edit->maxLength() > limit && edit->text().size() <= limit)
-        edit->setMaxLength(limit);
+    // Cutting the text changes it again, so this handler runs once more,
+    // nested, for the cut text before going on here.
+    const InputMode mode = message().Mode;
+    const QString leftOut = m_guard->admit(mode, edit);
+    const RowText kept = ToRowText(edit->text());
 
     // The text and the dots it renders to are one step: undoing a key
     // typed over a picture brings the picture back.
@@ -292,147 +224,29 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     if (mode == InputMode::Eng)
         rendered = RasteriseText(kept, m_glyphs);
     const QString before = FromRowText(message().Texts[r]);
-    m_document->editRowText(r, kept, rendered, m_textInput);
-    const Changed entered = ChangedPart(before, edit->text());
-    const RowText enteredText = ToRowText(edit->text().mid(entered.from, entered.to - entered.from));
-    if (!leftOut.isEmpty())
-        ShowLeftOut(r, leftOut);
-    else if (mode == InputMode::Cn && !MisdrawnCharacters(enteredText).isEmpty())
-        ShowMisdrawn(r, enteredText);
-    else
-        ShowFreePanel();
-}
-
-void TMainForm::EffectChosen(int row)
-{
-    m_document->editRowEffects(row, Row(row).effects());
+    m_document->editRowText(r, kept, rendered, m_rows->textInput());
+    if (!m_guard->tellAfterChange(r, mode, before, edit->text(), leftOut))
+        m_status->showFreePanel();
 }
 
 void TMainForm::RenderRow(const RowText &text)
 {
-    m_document->setRowDots(CurrentRow, RasteriseText(text, m_glyphs));
-}
-
-void TMainForm::CNBtnClick(QPushButton *button)
-{
-    InsertFromPaletteButton(InputMode::Cn, button);
-}
-
-void TMainForm::EngBtnClick(QPushButton *button)
-{
-    InsertFromPaletteButton(InputMode::Eng, button);
-}
-
-void TMainForm::InsertFromPaletteButton(InputMode mode, QPushButton *button)
-{
-    // Only an open row takes input; the first always is.
-    if (!RowEdits[CurrentRow]->isEnabled())
-        CurrentRow = 0;
-    QLineEdit *target = RowEdits[CurrentRow];
-    // Pressed from the keyboard, the button keeps the focus, so that the
-    // next key goes on in the palette; clicked, the row gets it back.
-    const bool fromKeyboard = button->hasFocus();
-    // A selection is not replaced: the character goes in at its start.
-    const int caret = target->hasSelectedText() ? target->selectionStart() : target->cursorPosition();
-    const PaletteInsertion insertion =
-        InsertFromPalette(mode, target->text(), caret, RowLimit(mode), Tag(button));
-    if (!insertion.fits) {
-        if (!fromKeyboard)
-            FocusRow(CurrentRow, caret);
-        ShowLeftOut(CurrentRow, DisplayText(PaletteCode(mode, Tag(button))));
-        return;
-    }
-    m_textInput = MessageDocument::TextInput::Palette;
-    target->setText(insertion.text);
-    m_textInput = MessageDocument::TextInput::Typing;
-    if (fromKeyboard)
-        RowEdits[CurrentRow]->setCursorPosition(caret + 1);
-    else
-        FocusRow(CurrentRow, caret + 1);
-}
-
-bool TMainForm::PaletteKeyEvent(QPushButton *button, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    const bool eng = button->objectName().startsWith(QLatin1String("EngBtn"));
-    const auto &buttons = eng ? std::as_const(EngBtns).data() : std::as_const(CNBtns).data();
-    const int count = eng ? kEngPaletteButtons : kCnPaletteButtons;
-    const int at = Tag(button) - kPaletteFirstTag;
-    int to = at;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        button->click();
-        return true;
-    case Qt::Key_Left:
-        to = at - 1;
-        break;
-    case Qt::Key_Right:
-        to = at + 1;
-        break;
-    case Qt::Key_Up:
-        to = at - kPaletteColumns;
-        break;
-    case Qt::Key_Down:
-        to = at + kPaletteColumns;
-        break;
-    default:
-        return false;
-    }
-    if (to >= 0 && to < count) {
-        buttons[to]->setFocus(Qt::TabFocusReason);
-        auto *box = eng ? EngScrollBox : CNScrollBox;
-        box->ensureWidgetVisible(buttons[to], 0, 0);
-    }
-    return true;
-}
-
-void TMainForm::FocusRow(int row, int caret)
-{
-    CurrentRow = row;
-    RowEdits[row]->setFocus();
-    RowEdits[row]->setCursorPosition(caret);
+    m_document->setRowDots(currentRow(), RasteriseText(text, m_glyphs));
 }
 
 void TMainForm::UndoClick()
 {
-    StepThroughHistory(&MessageDocument::undo);
+    m_rows->stepThroughHistory(&MessageDocument::undo);
 }
 
 void TMainForm::RedoClick()
 {
-    StepThroughHistory(&MessageDocument::redo);
-}
-
-void TMainForm::StepThroughHistory(int (MessageDocument::*step)())
-{
-    std::array<QString, kRowCount> before;
-    for (int r = 0; r < kRowCount; ++r)
-        before[r] = RowEdits[r]->text();
-    const int row = (m_document->*step)();
-    if (row < 0)
-        return;
-    // The row the step was about becomes current, open or not as the step
-    // left it; the caret goes where the text changed.
-    if (RowEdits[row]->isEnabled())
-        FocusRow(row, CaretAfterChange(before[row], RowEdits[row]->text()));
-    else
-        FocusRow(0, 0);
-    ShowFreePanel();
-}
-
-const PreviewState &TMainForm::previewState() const
-{
-    return m_preview->state();
+    m_rows->stepThroughHistory(&MessageDocument::redo);
 }
 
 void TMainForm::BtnStartClick()
 {
-    WorkRow = m_preview->start(CurrentRow);
+    WorkRow = m_preview->start(currentRow());
 }
 
 void TMainForm::BtnStopClick()
@@ -447,13 +261,13 @@ void TMainForm::DisplayTimerTimer()
 
 void TMainForm::DrawFan()
 {
-    ::DrawFan(ImageLed->image(), m_preview->state().PreviewDisplay);
-    ImageLed->update();
+    ::DrawFan(m_ui.ImageLed->image(), m_preview->state().PreviewDisplay);
+    m_ui.ImageLed->update();
 }
 
 void TMainForm::BtnEditorClick()
 {
-    WorkRow = CurrentRow;
+    WorkRow = currentRow();
     // A text row whose dots were never rendered (always so in Cn mode)
     // opens showing its text, and keeps those dots however the editor
     // ends: rendering and editing are one step.

@@ -1,22 +1,22 @@
-// The main window's file and housekeeping commands.
+// The main window's commands: message files, the download and housekeeping.
 
 #include "shell/mainform.h"
 
+#include "device/downloadimage.h"
+#include "device/fanlink.h"
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
 #include "files/ledstorage.h"
-#include "model/inputmode.h"
-#include "model/fixedtexts.h"
 #include "model/userprompts.h"
+#include "shell/downloaddriver.h"
 #include "shell/messagedocument.h"
+#include "shell/rowtable.h"
+#include "shell/windowstatusbar.h"
+#include "shell/windowtexts.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-
-#include <algorithm>
 
 void TMainForm::BtnSaveClick()
 {
@@ -40,7 +40,7 @@ void TMainForm::BtnSaveClick()
         return;
     }
     m_document->setModified(false);
-    ShowNotice(tr("Saved to %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
+    m_status->showNotice(tr("Saved to %1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())));
 }
 
 void TMainForm::BtnOpenClick()
@@ -56,7 +56,7 @@ void TMainForm::BtnOpenClick()
 
 bool TMainForm::SavedOrLetGo()
 {
-    if (!SaveQuestionDue())
+    if (!m_document->saveQuestionDue())
         return true;
     if (!m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
         return true;
@@ -83,23 +83,34 @@ bool TMainForm::ReadLedFile(const QString &path)
     m_document->load(result.content, result.hasColumns, path);
     ScrollToStart();
     // The row the palette types into is one the file leaves open.
-    FocusRow(0, 0);
+    m_rows->focus(0, 0);
     return true;
+}
+
+QByteArray TMainForm::BuildDownloadImage() const
+{
+    return ::BuildDownloadImage(message());
+}
+
+void TMainForm::BtnSendClick()
+{
+    BtnStopClick();
+    m_download->start(BuildDownloadImage());
 }
 
 void TMainForm::BtnClearClick()
 {
     BtnStopClick();
-    ImageLed->update();
+    m_ui.ImageLed->update();
     m_document->clear();
     ScrollToStart();
-    FocusRow(0, 0);
+    m_rows->focus(0, 0);
 }
 
 void TMainForm::BtnExitClick()
 {
     BtnStopClick();
-    m_link.StopReader();
+    m_link->StopReader();
     close();
 }
 
@@ -117,30 +128,19 @@ void TMainForm::SwitchMode(InputMode mode)
 {
     if (message().Mode == mode)
         return;
-    RowEdits[0]->setFocus();
-    RowEdits[0]->setCursorPosition(0);
-    CurrentRow = 0;
+    m_rows->focus(0, 0);
     BtnStopClick();
     if (m_document->isModified())
         AskToSave();
-    SetUpMode(mode);
-}
-
-bool TMainForm::SaveQuestionDue() const
-{
-    if (!m_document->isModified())
-        return false;
-    // A picture drawn in a row without text is not asked about; one taken
-    // in from a file or from text is, having no text that would be asked
-    // about in its place.
-    const auto &texts = message().Texts;
-    return !std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
-           || m_document->holdsUnsavedPicture();
+    if (mode == InputMode::Eng)
+        SetEngMode();
+    else
+        SetCnMode();
 }
 
 void TMainForm::AskToSave()
 {
-    if (SaveQuestionDue() && m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
+    if (m_document->saveQuestionDue() && m_prompts.askYesNo(kSaveQuestion, kYesNoQuestionCaption))
         BtnSaveClick();
 }
 
@@ -154,7 +154,7 @@ void TMainForm::EndSession()
 {
     m_sessionEnding = true;
     BtnStopClick();
-    m_link.StopReader();
+    m_link->StopReader();
     emit sessionEnded();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/messagedocument.h"
 
+#include "model/textrules.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -152,6 +154,26 @@ void MessageDocument::Record(const QString &label, int row, Change &&change, Mer
     if (after == m_state)
         return;
     m_history.push(new Step(*this, label, m_state, std::move(after), row, redoRow, merge, takesPicture));
+}
+
+bool MessageDocument::saveQuestionDue() const
+{
+    if (!isModified())
+        return false;
+    const auto &texts = message().Texts;
+    return !std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
+           || holdsUnsavedPicture();
+}
+
+MessageDocument::RowRoom MessageDocument::rowRoom(int row) const
+{
+    const Message &m = message();
+    const RowText &text = m.Texts[row];
+    if (text.isEmpty() && !IsEmptyRow(m.RowBitmaps[row]))
+        return {true, CountLitDots(m.RowBitmaps[row]), 0, 0};
+    // Eng counts what the row's edit shows, a pictogram as one.
+    const int used = m.Mode == InputMode::Eng ? static_cast<int>(FromRowText(text).size()) : CountWidth(text);
+    return {false, 0, used, RowLimit(m.Mode)};
 }
 
 int MessageDocument::rowsHeld() const

@@ -47,6 +47,27 @@ public:
     // Forgets every step, as for a window just made.
     void forgetHistory();
 
+    // Whether giving the message up now (closing, a mode switch, opening
+    // another) asks the save question: it changed since it was clean, and
+    // some row holds text or a picture was taken in. A picture drawn in a
+    // row without text alone is not asked about.
+    bool saveQuestionDue() const;
+
+    // How much of a row is used, for whoever words it: a row of dots alone
+    // is a picture of so many lit dots; a text uses so many of the mode's
+    // characters (Eng) or width units (Cn, where a double-byte character
+    // takes two).
+    struct RowRoom
+    {
+        bool picture = false;
+        int dots = 0;
+        int used = 0;
+        int limit = 0;
+
+        friend bool operator==(const RowRoom &, const RowRoom &) = default;
+    };
+    RowRoom rowRoom(int row) const;
+
     // Questions about the rows. Held: up to the last row with text or dots.
     int rowsHeld() const;
     bool rowHoldsNothing(int row) const;

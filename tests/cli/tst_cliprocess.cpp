@@ -19,8 +19,7 @@ QByteArray WindowImage(const QString &path)
     WindowFixture w;
     if (!w.form.ReadLedFile(path))
         return {};
-    w.form.BuildDownloadImage();
-    return w.form.downloadImage();
+    return w.form.BuildDownloadImage();
 }
 
 QString PictogramText(int code)

@@ -38,8 +38,8 @@ struct LinkFixture
 {
     LinkFixture()
         : link(platform)
-        , shown(&link, &FanLink::stateShown)
-        , advice(&link, &FanLink::accessProblem)
+        , reported(&link, &FanLink::connectionReported)
+        , access(&link, &FanLink::accessChanged)
         , lost(&link, &FanLink::fanLost)
     {
         link.RegisterFanNotification();
@@ -47,14 +47,15 @@ struct LinkFixture
 
     VirtualHidPlatform platform;
     FanLink link;
-    QSignalSpy shown;
-    QSignalSpy advice;
+    QSignalSpy reported;
+    QSignalSpy access;
     QSignalSpy lost;
 };
 
-QString LastShown(const QSignalSpy &spy)
+// The connection last reported: 1 connected, 0 not, -1 nothing reported.
+int LastReported(const QSignalSpy &spy)
 {
-    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+    return spy.isEmpty() ? -1 : int(spy.last().at(0).toBool());
 }
 
 } // namespace
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(f.platform.opens(), opened);
         QCOMPARE(fan->reportCount(), 6);
         QCOMPARE(second->reportCount(), 0);
-        QVERIFY(f.shown.isEmpty());
+        QVERIFY(f.reported.isEmpty());
         QVERIFY(f.lost.isEmpty());
         f.link.StopReader();
     }
@@ -240,13 +241,13 @@ private slots:
     {
         LinkFixture f;
         f.platform.plug(OtherDevice()); // another device while no fan: still disconnected
-        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Disconnect."));
+        QCOMPARE(LastReported(f.reported), 0);
         f.platform.plug(std::make_shared<VirtualFan>());
-        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Connected."));
+        QCOMPARE(LastReported(f.reported), 1);
         QVERIFY(f.link.Connected());
-        const int shownBefore = static_cast<int>(f.shown.size());
+        const int reportedBefore = static_cast<int>(f.reported.size());
         f.platform.plug(OtherDevice(QStringLiteral("/dev/other2"))); // connected: no search at all
-        QCOMPARE(f.shown.size(), shownBefore);
+        QCOMPARE(f.reported.size(), reportedBefore);
     }
 
     void removals()
@@ -261,12 +262,12 @@ private slots:
 
         f.platform.unplug(other);
         QVERIFY(f.link.Connected());
-        QVERIFY(f.shown.isEmpty());
+        QVERIFY(f.reported.isEmpty());
         QVERIFY(f.link.readerRunning());
 
         f.platform.unplug(fan);
         QVERIFY(!f.link.Connected());
-        QCOMPARE(LastShown(f.shown), QStringLiteral("USB Disconnect."));
+        QCOMPARE(LastReported(f.reported), 0);
         QVERIFY(!f.link.readerRunning());
         QCOMPARE(f.platform.openChannels(), 0);
         QCOMPARE(f.lost.size(), 1);
@@ -290,17 +291,19 @@ private slots:
         f.platform.plug(fan, false);
         QVERIFY(!f.link.OpenFan());
         QVERIFY(!f.link.Connected());
-        QCOMPARE(f.advice.size(), 1);
-        QCOMPARE(f.advice[0][0].toString(), f.platform.accessAdvice());
+        QCOMPARE(f.access.size(), 1);
+        QCOMPARE(f.access[0][0].toBool(), true);
+        QVERIFY(f.link.accessDenied());
         QVERIFY(!f.link.FindFan());
-        QCOMPARE(f.advice.size(), 1);
+        QCOMPARE(f.access.size(), 1);
 
         fan->setAccessDenied(false);
         f.platform.unplug(fan);
         f.platform.plug(fan);
         QVERIFY(f.link.Connected());
-        QCOMPARE(f.advice.size(), 2);
-        QCOMPARE(f.advice[1][0].toString(), QString());
+        QCOMPARE(f.access.size(), 2);
+        QCOMPARE(f.access[1][0].toBool(), false);
+        QVERIFY(!f.link.accessDenied());
     }
 
     void writeOutcomes_data()

@@ -132,7 +132,7 @@ struct GadgetWindow
     explicit GadgetWindow(std::chrono::milliseconds writeLimit = std::chrono::seconds(3))
         : form(prompts, platform)
     {
-        form.link().setWriteLimit(writeLimit);
+        Link(form).setWriteLimit(writeLimit);
         form.show();
         // The first drawing of the window takes a while under emulation;
         // it is over before a scenario starts to watch the event loop.
@@ -167,7 +167,7 @@ struct GadgetWindow
     bool pressSend(const Guest &guest)
     {
         Button(form, "BtnSend")->click();
-        return guest.saveImage(form.downloadImage());
+        return guest.saveImage(Download(form).image());
     }
 
     // Fills the rows, lets them be drawn and presses Send.
@@ -178,7 +178,7 @@ struct GadgetWindow
         return pressSend(guest);
     }
 
-    int readers() { return static_cast<int>(form.link().findChildren<CReadDataThread *>().size()); }
+    int readers() { return static_cast<int>(Link(form).findChildren<CReadDataThread *>().size()); }
     QString linkState() const { return StatusPanel(form, 1)->text(); }
 
     HidapiPlatform platform;
@@ -281,10 +281,10 @@ private slots:
         const qint64 ms = took.elapsed();
         PrintMessages(w.prompts);
         QCOMPARE(w.messages(), QStringList{kSuccess});
-        QCOMPARE(w.form.downloadImage().size(), rows * 128);
-        QCOMPARE(w.form.sentCount(), w.form.downloadImage().size());
+        QCOMPARE(Download(w.form).image().size(), rows * 128);
+        QCOMPARE(Download(w.form).sentBytes(), Download(w.form).image().size());
         Measure("window-download-ms", ms);
-        Measure("window-download-bytes", w.form.downloadImage().size());
+        Measure("window-download-bytes", Download(w.form).image().size());
         Measure("window-download-longest-pause-ms", loop.longestPauseMs());
         Measure("window-download-ticks", ticks.size());
         Measure("window-download-loop-ticks", loop.ticks());
@@ -302,7 +302,7 @@ private slots:
         QTest::qWait(2000);
         // Two seconds without an answer are said where the link's state is.
         QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), QStringLiteral("No answer from the fan"), 2000);
-        QCOMPARE(w.form.sentCount(), 8);
+        QCOMPARE(Download(w.form).sentBytes(), 8);
         QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
         Measure("silent-fan-loop-ticks", loop.ticks());
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(w.form.message().RowsInUse, 0);
         for (const RowBitmap &row : w.form.message().RowBitmaps)
             QVERIFY(IsEmptyRow(row));
-        QCOMPARE(w.form.sentCount(), 8); // still waiting, and nothing more went out
+        QCOMPARE(Download(w.form).sentBytes(), 8); // still waiting, and nothing more went out
     }
 
     void hotPlug()
@@ -328,10 +328,10 @@ private slots:
         QCOMPARE(w.linkState(), kConnected);
         QVERIFY(m_guest.unplug());
         QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kDisconnected, 20000);
-        QVERIFY(!w.form.link().Connected());
+        QVERIFY(!Link(w.form).Connected());
         QVERIFY(m_guest.plug());
         QTRY_COMPARE_WITH_TIMEOUT(w.linkState(), kConnected, 30000);
-        QVERIFY(w.form.link().Connected());
+        QVERIFY(Link(w.form).Connected());
         // The channels opened on arrival carry a whole download.
         QVERIFY(w.send(m_guest, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!w.messages().isEmpty(), 60000);
@@ -352,7 +352,7 @@ private slots:
         PrintMessages(w.prompts);
         QVERIFY(!w.messages().contains(kSuccess));
         QVERIFY(!USBTimer(w.form)->isActive());
-        QCOMPARE(w.form.sentCount(), 20 * 8);
+        QCOMPARE(Download(w.form).sentBytes(), 20 * 8);
         QCOMPARE(w.readers(), 0);
     }
 
@@ -382,14 +382,14 @@ private slots:
         QCOMPARE(w.messages().last(), kSuccess);
         for (const QString &message : w.messages())
             QVERIFY2(message == kSuccess || message.startsWith(QStringLiteral("USB Writer Data")), qPrintable(message));
-        QCOMPARE(w.form.sentCount(), w.form.downloadImage().size());
+        QCOMPARE(Download(w.form).sentBytes(), Download(w.form).image().size());
 
         const Memory done = MemoryNow();
-        const unsigned long answersAtDone = w.form.link().InputReport().arrivals();
+        const unsigned long answersAtDone = Link(w.form).InputReport().arrivals();
         constexpr int kSoakMs = 5000;
         QTest::qWait(kSoakMs);
         const Memory after = MemoryNow();
-        const unsigned long answers = w.form.link().InputReport().arrivals();
+        const unsigned long answers = Link(w.form).InputReport().arrivals();
         Measure("flood-window-download-ms", took);
         Measure("flood-window-answers-during-download", static_cast<qint64>(answersAtDone));
         Measure("flood-window-answers-a-second-after", static_cast<qint64>(answers - answersAtDone) * 1000 / kSoakMs);
@@ -485,7 +485,7 @@ private slots:
         QTest::qWait(300);
         PrintMessages(w.prompts);
         Measure("stalled-write-longest-pause-ms", loop.longestPauseMs());
-        Measure("stalled-write-reports-sent", w.form.sentCount() / 8);
+        Measure("stalled-write-reports-sent", Download(w.form).sentBytes() / 8);
         QVERIFY2(!w.messages().isEmpty(), "no message about the stalled write");
         QCOMPARE(w.messages().first(), kWriteTimeout);
         // 100 ms for the write, and the rest for an emulated machine; a

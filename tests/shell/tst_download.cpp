@@ -38,7 +38,7 @@ void FillRows(WindowFixture &w, int rows)
 
 int Readers(WindowFixture &w)
 {
-    return static_cast<int>(w.form.link().findChildren<CReadDataThread *>().size());
+    return static_cast<int>(Link(w.form).findChildren<CReadDataThread *>().size());
 }
 
 } // namespace
@@ -52,7 +52,7 @@ private slots:
     {
         WindowFixture w([](VirtualHidPlatform &p) { PlugFan(p); });
         QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
-        QCOMPARE(w.form.link().InputReportLength(), 9);
+        QCOMPARE(Link(w.form).InputReportLength(), 9);
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -73,7 +73,7 @@ private slots:
         auto second = std::make_shared<VirtualFan>(QStringLiteral("/dev/fan-b"));
         w.platform.plug(second);
         QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected. (2 fans)"));
-        QVERIFY(StatusPanel(w.form, 1)->toolTip().contains(w.form.link().DevicePath()));
+        QVERIFY(StatusPanel(w.form, 1)->toolTip().contains(Link(w.form).DevicePath()));
         w.platform.unplug(second);
         QCOMPARE(StatusPanel(w.form, 1)->text(), QStringLiteral("USB Connected."));
         QVERIFY(StatusPanel(w.form, 1)->toolTip().isEmpty());
@@ -120,8 +120,8 @@ private slots:
         QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
         QCOMPARE(fan->reportCount(), reports);
-        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
-        QCOMPARE(w.form.downloadImage().size(), reports * 8);
+        QCOMPARE(fan->lastDownload(), Download(w.form).image());
+        QCOMPARE(Download(w.form).image().size(), reports * 8);
         QVERIFY(!USBTimer(w.form)->isActive());
     }
 
@@ -162,7 +162,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 20000);
         QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
         QCOMPARE(fan->reportCount(), 3 * 16 + 16);
-        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+        QCOMPARE(fan->lastDownload(), Download(w.form).image());
         QCOMPARE(fan->downloadsStarted(), 1);
         QVERIFY(!USBTimer(w.form)->isActive());
     }
@@ -188,7 +188,7 @@ private slots:
         QVERIFY2(shown.hasMatch(), qPrintable(panel->text()));
         // The count moves on a few times a second, never ahead of the reports.
         QVERIFY(shown.captured(1).toInt() >= 1);
-        QVERIFY(shown.captured(1).toInt() <= w.form.sentCount() / 8);
+        QVERIFY(shown.captured(1).toInt() <= Download(w.form).sentBytes() / 8);
         QVERIFY(shown.captured(1).toInt() < 128);
         // It moves on with the download.
         QTRY_VERIFY_WITH_TIMEOUT(progress.match(panel->text()).captured(1).toInt() > shown.captured(1).toInt()
@@ -216,13 +216,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(panel->text(), silent, 10000);
         QVERIFY2(waiting.elapsed() >= 2000, qPrintable(QString::number(waiting.elapsed())));
         QVERIFY2(panel->toolTip().contains(QStringLiteral("report 1 of 32")), qPrintable(panel->toolTip()));
-        QCOMPARE(w.form.sentCount(), 8);
+        QCOMPARE(Download(w.form).sentBytes(), 8);
         QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
 
         // The fan takes the download at last, and answers from then on.
         fan->setSilent(false);
-        QByteArray accepted = w.form.downloadImage().left(8);
+        QByteArray accepted = Download(w.form).image().left(8);
         accepted[0] = static_cast<char>(0xA1);
         fan->say(accepted);
         QTRY_VERIFY_WITH_TIMEOUT(panel->text() != silent, 2000);
@@ -256,7 +256,7 @@ private slots:
         w.form.BtnSendClick();
         QTest::qWait(300);
         QCOMPARE(fan->reportCount(), 1);
-        QCOMPARE(w.form.sentCount(), 8);
+        QCOMPARE(Download(w.form).sentBytes(), 8);
         QVERIFY(USBTimer(w.form)->isActive());
         QVERIFY(w.prompts.shown.isEmpty());
     }
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(w.prompts.messages(), QStringList{"USB Writer Data timeout:WAIT_TIMEOUT"});
         QTRY_COMPARE_WITH_TIMEOUT(w.prompts.messages().size(), 2, 15000);
         QCOMPARE(w.prompts.messages()[1], kSuccess);
-        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+        QCOMPARE(fan->lastDownload(), Download(w.form).image());
     }
 
     // A write that goes wrong is shown in the writer's own words, once; the
@@ -363,7 +363,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.prompts.messages().isEmpty(), 10000);
         QCOMPARE(w.prompts.messages(), QStringList{kSuccess});
         QCOMPARE(fan->downloadsStarted(), 2);
-        QCOMPARE(fan->lastDownload(), w.form.downloadImage());
+        QCOMPARE(fan->lastDownload(), Download(w.form).image());
     }
 
     void sendWithoutAFanDoesNothing()
@@ -371,7 +371,7 @@ private slots:
         WindowFixture w;
         FillRows(w, 2);
         w.form.BtnSendClick();
-        QCOMPARE(w.form.downloadImage().size(), 3 * 128); // built all the same
+        QCOMPARE(Download(w.form).image().size(), 3 * 128); // built all the same
         QVERIFY(!USBTimer(w.form)->isActive());
         QCOMPARE(Readers(w), 0);
         QVERIFY(w.prompts.shown.isEmpty());

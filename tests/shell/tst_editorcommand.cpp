@@ -141,7 +141,7 @@ private slots:
     {
         EditorFixture w;
         for (int r = 0; r < 7; ++r)
-            w.form.Row(r + 1).setEnabled(true);
+            Row(w.form, r + 1).setEnabled(true);
         // Only the window sets its current row: the last becomes it by a
         // click, which counts the rows as in use itself. Back to none, so
         // that only OK can count them.
@@ -211,8 +211,8 @@ private slots:
         w.edit(0)->setText(QStringLiteral("W"));
         w.form.BtnStartClick();
         w.WhileOpen([&] {
-            const int tick = w.form.previewState().PreviewTick;
-            QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick > tick + 2, 2000);
+            const int tick = Preview(w.form).state().PreviewTick;
+            QTRY_VERIFY_WITH_TIMEOUT(Preview(w.form).state().PreviewTick > tick + 2, 2000);
         });
         QVERIFY(DisplayTimer(w.form)->isActive());
         w.form.BtnStopClick();

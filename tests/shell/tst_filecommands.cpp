@@ -5,7 +5,7 @@
 
 #include "editor/imagecanvas.h"
 #include "files/ledfile.h"
-#include "model/fixedtexts.h"
+#include "shell/windowstatusbar.h"
 
 #include <QAbstractItemView>
 #include <QFrame>
@@ -176,7 +176,7 @@ private slots:
         w.prompts.fileNames << target;
         w.form.BtnSaveClick();
         QCOMPARE(StatusPanel(w.form, 0)->text(), QStringLiteral("Saved to %1").arg(target));
-        QTRY_COMPARE_WITH_TIMEOUT(StatusPanel(w.form, 0)->text(), QString(), TMainForm::kNoticeTime + 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(StatusPanel(w.form, 0)->text(), QString(), WindowStatusBar::kNoticeTime + 2000);
     }
 
     void cancelledDialogsDoNothing()
@@ -756,7 +756,7 @@ private slots:
 
         Button(w.form, "BtnClear")->click();
         QVERIFY(!DisplayTimer(w.form)->isActive());
-        QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
+        QVERIFY(IsEmptyRow(Preview(w.form).state().PreviewDisplay));
         for (int r = 0; r < kRowCount; ++r) {
             QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
             QCOMPARE(w.edit(r)->text(), QString());

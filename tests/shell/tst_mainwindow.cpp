@@ -149,13 +149,13 @@ private slots:
         // for a row shows in Row(): opening row r opens the controls of that
         // number and no others.
         for (int r = 0; r < kRowCount; ++r)
-            w.form.Row(r).setEnabled(false);
+            Row(w.form, r).setEnabled(false);
         for (int r = 0; r < kRowCount; ++r) {
-            w.form.Row(r).setEnabled(true);
+            Row(w.form, r).setEnabled(true);
             for (int other = 0; other < kRowCount; ++other)
                 for (QWidget *control : RowControls(w.form, other))
                     QCOMPARE(control->isEnabled(), other == r);
-            w.form.Row(r).setEnabled(false);
+            Row(w.form, r).setEnabled(false);
         }
         for (int k = 1; k <= 109; ++k)
             QCOMPARE(CnButton(w.form, k)->property("Tag").toInt(), 100 + k);

@@ -285,6 +285,114 @@ private slots:
         QVERIFY(document.holdsUnsavedPicture());
     }
 
+    // The rows held run to the last row with text or dots, gaps included;
+    // a row moves down among them and never past the last of them, up
+    // anywhere but from the first row; a copy goes into the first row after
+    // them. Rows as a pattern: T a text, P a picture without text, . empty.
+    void rowQueries_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("freeAfter");
+        QTest::addColumn<QList<int>>("movableDown");
+        QTest::newRow("nothing") << "........" << 0 << 0 << QList<int>{};
+        QTest::newRow("one text") << "T......." << 1 << 1 << QList<int>{};
+        QTest::newRow("a text, a picture, a text") << "TPT....." << 3 << 3 << QList<int>{0, 1};
+        QTest::newRow("a gap before the last") << "T..P...." << 4 << 4 << QList<int>{0, 1, 2};
+        QTest::newRow("every row") << "TPTPTPTP" << kRowCount << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    }
+    void rowQueries()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, held);
+        QFETCH(int, freeAfter);
+        QFETCH(QList<int>, movableDown);
+        MessageDocument document;
+        for (int r = 0; r < kRowCount; ++r) {
+            if (rows.at(r) == QLatin1Char('T'))
+                document.editRowText(r, "AB");
+            else if (rows.at(r) == QLatin1Char('P'))
+                document.importPictures(r, {Lit(0x10)});
+        }
+        QCOMPARE(document.rowsHeld(), held);
+        QCOMPARE(document.freeRowAfter(), freeAfter);
+        for (int r = 0; r < kRowCount; ++r) {
+            QCOMPARE(document.rowHoldsNothing(r), rows.at(r) == QLatin1Char('.'));
+            QCOMPARE(document.canMoveRow(r, +1), movableDown.contains(r));
+            QCOMPARE(document.canMoveRow(r, -1), r > 0);
+        }
+    }
+
+    // How much of a row is used, as the status bar words it while the row
+    // is typed in.
+    void rowRoom_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("dots");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("count"); // lit dots of a picture, else characters or units used
+        QTest::addColumn<int>("limit");
+        QTest::newRow("empty Eng row") << int(InputMode::Eng) << QByteArray() << false << false << 0 << 20;
+        QTest::newRow("Eng text with a pictogram") << int(InputMode::Eng) << QByteArray("HI\x12") << true << false << 3 << 20;
+        QTest::newRow("picture without text") << int(InputMode::Eng) << QByteArray() << true << true << 120 << 0;
+        QTest::newRow("Cn double-byte text") << int(InputMode::Cn) << QByteArray("AB\xd6\xd0\xce\xc4") << false << false << 6 << 30;
+        QTest::newRow("Cn pictogram, two units") << int(InputMode::Cn) << QByteArray("\x01") << false << false << 2 << 30;
+    }
+    void rowRoom()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, dots);
+        QFETCH(bool, picture);
+        QFETCH(int, count);
+        QFETCH(int, limit);
+        MessageDocument document;
+        document.switchMode(static_cast<InputMode>(mode));
+        if (!text.isEmpty())
+            document.editRowText(2, text);
+        if (dots)
+            document.setRowDots(2, Lit(0x01));
+        const MessageDocument::RowRoom room = document.rowRoom(2);
+        QCOMPARE(room.picture, picture);
+        QCOMPARE(picture ? room.dots : room.used, count);
+        QCOMPARE(room.limit, limit);
+    }
+
+    // The save question comes for a change that would be lost: a text, or
+    // a picture taken in; not for a picture drawn alone, nor for rows left
+    // empty.
+    void saveQuestionDue_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("nothing changed") << "none" << false;
+        QTest::newRow("a text typed") << "text" << true;
+        QTest::newRow("a picture drawn without text") << "drawn" << false;
+        QTest::newRow("a picture taken in") << "imported" << true;
+        QTest::newRow("an effect chosen in an empty message") << "effect" << false;
+        QTest::newRow("a text typed and cleared again") << "cleared" << false;
+    }
+    void saveQuestionDue()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        MessageDocument document;
+        if (change == QLatin1String("text") || change == QLatin1String("cleared"))
+            document.editRowText(0, "HI");
+        if (change == QLatin1String("cleared"))
+            document.clear();
+        if (change == QLatin1String("drawn"))
+            document.setRowDots(0, Lit(0x01));
+        if (change == QLatin1String("imported"))
+            document.importPictures(0, {Lit(0x01)});
+        if (change == QLatin1String("effect"))
+            document.editRowEffects(0, RowEffects::FromItems(1, 1, 1));
+        QCOMPARE(document.saveQuestionDue(), asked);
+        document.setModified(false);
+        QVERIFY(!document.saveQuestionDue());
+    }
+
     void load()
     {
         QFETCH(bool, hasColumns);

@@ -1,6 +1,8 @@
 #include "support/testregistry.h"
 #include "windowfixture.h"
 
+#include "model/palette.h"
+
 #include <QFrame>
 #include <QScrollArea>
 

@@ -7,7 +7,7 @@
 
 #include "editor/editform.h"
 #include "files/ledfile.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 #include "picture/picturerow.h"
 #include "picture/textpicture.h"
 

@@ -41,18 +41,18 @@ private slots:
         Button(w.form, "BtnStart")->click();
         QVERIFY(DisplayTimer(w.form)->isActive());
         QCOMPARE(w.form.workRow(), 1);
-        QCOMPARE(w.form.previewState().PreviewRow, 1);
-        QCOMPARE(w.form.previewState().PreviewOpen, Transition::MiddleToEnds);
-        QCOMPARE(w.form.previewState().PreviewTurn, TurnMode::Counterclockwise);
+        QCOMPARE(Preview(w.form).state().PreviewRow, 1);
+        QCOMPARE(Preview(w.form).state().PreviewOpen, Transition::MiddleToEnds);
+        QCOMPARE(Preview(w.form).state().PreviewTurn, TurnMode::Counterclockwise);
 
         for (int i = 0; i < 60; ++i)
             w.form.DisplayTimerTimer();
-        QVERIFY(!IsEmptyRow(w.form.previewState().PreviewDisplay));
+        QVERIFY(!IsEmptyRow(Preview(w.form).state().PreviewDisplay));
         QVERIFY(RedPixels(FanImage(w.form)) > 0);
 
         Button(w.form, "BtnStop")->click();
         QVERIFY(!DisplayTimer(w.form)->isActive());
-        QVERIFY(IsEmptyRow(w.form.previewState().PreviewDisplay));
+        QVERIFY(IsEmptyRow(Preview(w.form).state().PreviewDisplay));
         QCOMPARE(RedPixels(FanImage(w.form)), 0);
         QCOMPARE(FanImage(w.form).pixelColor(80, 80), QColor(128, 128, 128));
     }
@@ -63,7 +63,7 @@ private slots:
         w.edit(0)->setText(QStringLiteral("W"));
         OpenBox(w.form, 0)->setCurrentIndex(3); // from the middle, where the text stands
         w.form.BtnStartClick();
-        QTRY_VERIFY_WITH_TIMEOUT(w.form.previewState().PreviewTick >= 3, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(Preview(w.form).state().PreviewTick >= 3, 2000);
         QVERIFY(RedPixels(FanImage(w.form)) > 0);
         w.form.BtnStopClick();
     }
@@ -75,10 +75,10 @@ private slots:
         w.edit(0)->setText(QStringLiteral("W"));
         OpenBox(w.form, 0)->setCurrentIndex(-1);
         w.form.BtnStartClick();
-        QCOMPARE(w.form.previewState().PreviewOpen, Transition::NoSelection);
+        QCOMPARE(Preview(w.form).state().PreviewOpen, Transition::NoSelection);
         w.form.DisplayTimerTimer();
-        const RowBitmap &display = w.form.previewState().PreviewDisplay;
-        QCOMPARE(display[119], w.form.previewState().PreviewSource[119]);
+        const RowBitmap &display = Preview(w.form).state().PreviewDisplay;
+        QCOMPARE(display[119], Preview(w.form).state().PreviewSource[119]);
         w.form.BtnStopClick();
     }
 };

@@ -101,8 +101,8 @@ struct ThreeRows : WindowFixture
         QCOMPARE(message().Texts[r], row.text);
         QCOMPARE(message().Effects[r], row.effects);
         QCOMPARE(message().RowBitmaps[r], row.dots);
-        QCOMPARE(form.Row(r).text(), row.text);
-        QCOMPARE(form.Row(r).effects(), row.effects);
+        QCOMPARE(::Row(form, r).text(), row.text);
+        QCOMPARE(::Row(form, r).effects(), row.effects);
     }
     Row pictureRow() const { return {RowText(), RowEffects{}, picture}; }
 

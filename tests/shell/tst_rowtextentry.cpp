@@ -4,7 +4,7 @@
 #include "windowfixture.h"
 
 #include "files/ledfile.h"
-#include "model/fixedtexts.h"
+#include "shell/windowtexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -200,7 +200,7 @@ private slots:
             w.fillDots(r, 0x55);
         // Only the window sets its current row: row 4 becomes it as it
         // would for a user, opened and clicked into.
-        w.form.Row(3).setEnabled(true);
+        Row(w.form, 3).setEnabled(true);
         QTest::mouseClick(w.edit(3), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 3);
         w.form.RenderRow(QByteArray("A"));

@@ -7,7 +7,11 @@
 // Rows are counted from 0, as the window counts them; the names count from
 // 1, as the layout names them: row 0 is L1, ME1, CBA1, CBB1 and CBC1.
 
+#include "device/fanlink.h"
+#include "shell/downloaddriver.h"
 #include "shell/mainform.h"
+#include "shell/previewplayback.h"
+#include "shell/rowline.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,6 +71,13 @@ inline QComboBox *TurnBox(const TMainForm &form, int row)
     return Control<QComboBox>(form, RowControlName("CBC", row));
 }
 
+// The five controls of a row as one, as the window reads and sets them.
+inline RowLine Row(const TMainForm &form, int row)
+{
+    return {RowLabel(form, row), RowEdit(form, row), OpenBox(form, row), CloseBox(form, row),
+            TurnBox(form, row)};
+}
+
 // The five controls of a row, in the order they stand.
 inline std::array<QWidget *, 5> RowControls(const TMainForm &form, int row)
 {
@@ -99,4 +110,30 @@ inline QTimer *DisplayTimer(const TMainForm &form)
 inline QTimer *USBTimer(const TMainForm &form)
 {
     return Control<QTimer>(form, QStringLiteral("USBTimer"));
+}
+
+// The objects that run the window's parts and are no controls, found by
+// their type: the window has one of each.
+template <typename T>
+T &Part(const TMainForm &form)
+{
+    return *Control<T>(form, QString());
+}
+
+// The link to the fan.
+inline FanLink &Link(const TMainForm &form)
+{
+    return Part<FanLink>(form);
+}
+
+// The download to the fan, with the image it sends.
+inline DownloadDriver &Download(const TMainForm &form)
+{
+    return Part<DownloadDriver>(form);
+}
+
+// The preview playing on the fan drawn in the window.
+inline PreviewPlayback &Preview(const TMainForm &form)
+{
+    return Part<PreviewPlayback>(form);
 }

@@ -13,7 +13,6 @@
 #include "device/virtual/virtualhidplatform.h"
 #include "editor/editform.h"
 #include "editor/pictureimportdialog.h"
-#include "model/fixedtexts.h"
 #include "model/rowtext.h"
 #include "picture/picturereader.h"
 #include "shell/mainform.h"
