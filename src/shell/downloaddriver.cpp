@@ -36,7 +36,7 @@ DownloadDriver::DownloadDriver(FanLink &link, UserPrompts &prompts, QObject *par
     , m_clock(new QTimer(this))
 {
     m_clock->setObjectName(QStringLiteral("USBTimer"));
-    m_clock->setInterval(kWatchdogMs);
+    m_clock->setInterval(kWatchdog);
     m_clock->setTimerType(Qt::PreciseTimer);
     // Armed again after every look: it runs only when a tick has passed
     // without an answer, and wakes the window no more than that.

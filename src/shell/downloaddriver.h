@@ -30,7 +30,7 @@ public:
     // The watchdog's tick: after this long without an answer the latest one
     // is looked at as it stands, which is how a report whose first byte is
     // the sent mark goes on without the fan's word.
-    static constexpr int kWatchdogMs = 5;
+    static constexpr std::chrono::milliseconds kWatchdog{5};
     // A fan silent this long is said to be silent; the transfer waits on.
     static constexpr std::chrono::milliseconds kSilenceNoticeAfter{2000};
     // A download running longer than this shows how far it has got,
