@@ -365,13 +365,15 @@ JpegFrame JpegFrameOf(const QByteArray &bytes)
 // Why a JPEG is refused before it is decoded, or nothing. A progressive
 // one's decoder asks at once for the coefficients of the whole picture,
 // however little of the file follows; half the reader's address space is
-// left for them (a 24-megapixel photograph needs 72 MB). And a JPEG coded the usual way takes a bit or more for
-// every block of 8 x 8 pixels: one that claims more than 16 blocks a byte
+// left for them (a 24-megapixel photograph needs 72 MB), scaled as the
+// sizes are in a fuzzing build. And a JPEG coded the usual way takes a bit
+// or more for every block of 8 x 8 pixels: one that claims more than 16 blocks a byte
 // of its file would only be decoded into grey, at length.
 QString JpegRefusal(const QByteArray &bytes)
 {
     const JpegFrame frame = JpegFrameOf(bytes);
-    if (frame.progressive && frame.coefficientBytes > qint64(kReaderAddressSpaceMb) * 1024 * 1024 / 2)
+    if (frame.progressive && frame.coefficientBytes
+        > qint64(kReaderAddressSpaceMb) * 1024 * 1024 / 2 / (kSizeDivisor * kSizeDivisor))
         return OutOfMemory();
     const qint64 blocks = ((frame.width + 7) / 8) * ((frame.height + 7) / 8);
     if (!frame.arithmetic && blocks > 16 * qint64(bytes.size()))

@@ -18,33 +18,45 @@ struct PictureFrames
     int frameCount = 0;
 };
 
+// A build for long fuzzing runs (the fuzzers' common
+// FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION) takes every size below at a
+// quarter on a side, and so a sixteenth in pixels and bytes. A bomb is then
+// refused, and a large picture reduced, at a sixteenth of the work: a run
+// spends its time on the decoders' paths rather than on filling memory, and
+// still crosses every limit's edge. The program never builds so.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int kSizeDivisor = 4;
+#else
+inline constexpr int kSizeDivisor = 1;
+#endif
+
 // No frame is decoded whose pixels would take more than this at four bytes
 // a pixel (4096 x 4096, or a 12-megapixel photograph with room to spare).
-inline constexpr int kPictureMemoryLimitMb = 64;
+inline constexpr int kPictureMemoryLimitMb = 64 / (kSizeDivisor * kSizeDivisor);
 inline constexpr qint64 kLargestPicturePixels = qint64(kPictureMemoryLimitMb) * 1024 * 1024 / 4;
 // An animation's frames together, as decoded: a small file of many large
 // frames is a bomb, not a picture anybody draws.
 inline constexpr qint64 kLargestAnimationPixels = 2 * kLargestPicturePixels;
 // What a frame is reduced to: the disc is laid on 512 x 512 pixels and the
 // band is 120 x 7 dots, so more is never looked at.
-inline constexpr int kLargestFrameSide = 1024;
+inline constexpr int kLargestFrameSide = 1024 / kSizeDivisor;
 // A JPEG is decoded at the smallest of its decoder's scales (1/2, 1/4,
 // 1/8) that still gives this many pixels on the longer side: a little under
 // the disc's 512, so that a camera's 4000 x 3000 photograph is decoded at
 // 1/8 (500 x 375, a fifth cheaper than at 1/4) and scaled up by 2 %, which
 // no dot shows.
-inline constexpr int kSmallestUsefulSide = 480;
+inline constexpr int kSmallestUsefulSide = 480 / kSizeDivisor;
 // An SVG is drawn at least this large on its longer side, whatever size it
 // gives itself: more than the disc's 512 pixels and the import dialog's
 // picture at twice the screen's density (320) take, so that neither is a
 // small drawing blown up.
-inline constexpr int kSmallestDrawnSide = 640;
+inline constexpr int kSmallestDrawnSide = 640 / kSizeDivisor;
 // An SVG document is read for what it refers to before Qt draws it; a
 // compressed one (.svgz) is inflated that far and no further.
-inline constexpr qint64 kLargestSvgDocument = 32 * 1024 * 1024;
+inline constexpr qint64 kLargestSvgDocument = 32 * 1024 * 1024 / (kSizeDivisor * kSizeDivisor);
 // Each element is drawn; tens of thousands take Qt SVG longer than the
 // reader is given.
-inline constexpr int kLargestSvgElementCount = 50000;
+inline constexpr int kLargestSvgElementCount = 50000 / (kSizeDivisor * kSizeDivisor);
 
 // The limits of the reader process (picturereader.h), here because the
 // decoder names them when it runs out.
