@@ -19,6 +19,8 @@
 #include <map>
 #include <utility>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A photograph's worth of pixels, 4000 x 3000: gradients across and down,
@@ -79,9 +81,21 @@ const QByteArray &SmallPng()
     return png;
 }
 
+// Processor time of the child processes waited for so far, in ms: the
+// reader's own cost, which a loaded machine leaves as it is while it
+// stretches the real time.
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void Import(benchmark::State &state, const QByteArray &bytes, const QString &name,
             PictureFrames (*read)(const QByteArray &, const QString &, int))
 {
+    const double childrenBefore = ChildrenCpuMs();
     for (auto _ : state) {
         const PictureFrames frames = read(bytes, name, 1);
         if (!frames.ok) {
@@ -91,6 +105,7 @@ void Import(benchmark::State &state, const QByteArray &bytes, const QString &nam
         benchmark::DoNotOptimize(PictureToRow(frames.frames.first(), {}));
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["reader_cpu_ms"] = benchmark::Counter(ChildrenCpuMs() - childrenBefore, benchmark::Counter::kAvgIterations);
 }
 
 // A photograph's import into the band, as a drop on a row does it, at a

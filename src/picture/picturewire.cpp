@@ -112,7 +112,7 @@ qint64 PictureRequestSize(const QByteArray &start)
     return kRequestHeader + qint64(name) + qint64(file);
 }
 
-std::optional<PictureRequest> DecodePictureRequest(const QByteArray &bytes)
+std::optional<PictureRequest> DecodePictureRequest(QByteArray bytes)
 {
     Cursor in(bytes);
     quint32 frames = 0, nameSize = 0;
@@ -122,7 +122,12 @@ std::optional<PictureRequest> DecodePictureRequest(const QByteArray &bytes)
         || nameSize > kLongestName || fileSize > quint64(kLargestPictureFile) || !in.take(nameSize, &name)
         || !in.take(qint64(fileSize), &file) || !in.atEnd() || frames < 1 || frames > 64)
         return std::nullopt;
-    return PictureRequest{QString::fromUtf8(name), static_cast<int>(frames), file.toByteArray()};
+    PictureRequest request{QString::fromUtf8(name), static_cast<int>(frames), {}};
+    // Qt drops bytes at the front of an unshared array by moving its start:
+    // a photograph's megabytes stay where they were read, uncopied.
+    bytes.remove(0, file.data() - bytes.constData());
+    request.bytes = std::move(bytes);
+    return request;
 }
 
 QByteArray EncodePictureAnswer(const PictureFrames &frames)
@@ -135,6 +140,11 @@ QByteArray EncodePictureAnswer(const PictureFrames &frames)
         out.append(text);
         return out;
     }
+    // Sized at once: a frame is up to 4 MB, and regrowing copies it again.
+    qsizetype size = out.size() + 9;
+    for (const QImage &frame : frames.frames)
+        size += 9 + qsizetype(frame.width()) * frame.height() * 4;
+    out.reserve(size);
     out.append(char(AnswerKind::Frames));
     Put32(out, static_cast<quint32>(frames.frames.size()));
     Put32(out, static_cast<quint32>(frames.frameCount));

@@ -24,8 +24,10 @@ struct PictureRequest
 };
 
 QByteArray EncodePictureRequest(const PictureRequest &request);
-// The request at the start of bytes, or nothing when it is not one.
-std::optional<PictureRequest> DecodePictureRequest(const QByteArray &bytes);
+// The request that bytes hold, or nothing when they are not one. Its
+// picture is the tail of bytes itself, not a copy, when bytes are not
+// shared: hand them over with std::move.
+std::optional<PictureRequest> DecodePictureRequest(QByteArray bytes);
 // How many bytes the request whose start this is takes in all, once its
 // header is there (0 before).
 qint64 PictureRequestSize(const QByteArray &start);

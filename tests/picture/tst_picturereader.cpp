@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -502,6 +505,50 @@ private slots:
         QCOMPARE(answered.frameCount, ok ? inAll : 0);
         if (!ok)
             QCOMPARE(answered.error, QStringLiteral("a.gif: the picture reader gave a broken answer"));
+    }
+
+    // The request as the reader takes it apart: whole, it gives back what
+    // was sent, and a caller's copy it was decoded from stays as it was
+    // (the picture is cut from the request's own bytes when they are not
+    // shared); cut short, overlong or not a request, it gives nothing.
+    void requestTakenApart_data()
+    {
+        QTest::addColumn<int>("cut");   // bytes taken off the end
+        QTest::addColumn<int>("extra"); // bytes added after it
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("whole") << 0 << 0 << true;
+        QTest::newRow("cut by a byte") << 1 << 0 << false;
+        QTest::newRow("only its header") << -1 << 0 << false;
+        QTest::newRow("a byte too many") << 0 << 1 << false;
+    }
+    void requestTakenApart()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, extra);
+        QFETCH(bool, ok);
+        QByteArray picture(300 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 % 251);
+        const QString name = QStringLiteral("ph\u00f6to.jpg");
+        QByteArray sent = EncodePictureRequest({name, 3, picture});
+        const qint64 header = sent.size() - picture.size();
+        QCOMPARE(PictureRequestSize(sent.first(header)), sent.size());
+        sent.chop(cut < 0 ? picture.size() : cut);
+        sent.append(extra, 'x');
+
+        const QByteArray kept = sent; // shared with the request decoded
+        const std::optional<PictureRequest> shared = DecodePictureRequest(sent);
+        QCOMPARE(shared.has_value(), ok);
+        QCOMPARE(sent, kept);
+        const std::optional<PictureRequest> moved = DecodePictureRequest(std::move(sent));
+        QCOMPARE(moved.has_value(), ok);
+        for (const std::optional<PictureRequest> &request : {shared, moved}) {
+            if (!ok)
+                continue;
+            QCOMPARE(request->name, name);
+            QCOMPARE(request->maxFrames, 3);
+            QCOMPARE(request->bytes, picture);
+        }
     }
 
     // What the reader gives, PictureToRow takes: each frame of an

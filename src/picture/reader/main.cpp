@@ -31,22 +31,33 @@ namespace {
     std::_Exit(kReaderOutOfMemory);
 }
 
-// The whole request, and no more than it says it is.
+// The whole request, and no more than it says it is. Once its header has
+// said how long it is, the rest is read straight into a buffer of that
+// size: a photograph's megabytes are copied once, not appended and copied
+// again each time the buffer grows.
 QByteArray ReadRequest()
 {
     QByteArray in;
     qint64 size = 0;
     char chunk[64 * 1024];
-    for (;;) {
+    while (size == 0) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
         if (got == 0)
-            break;
+            return in;
         in.append(chunk, static_cast<qsizetype>(got));
-        if (size == 0)
-            size = PictureRequestSize(in);
-        if (size < 0 || (size > 0 && in.size() >= size))
-            break;
+        size = PictureRequestSize(in);
     }
+    if (size < 0 || in.size() >= size)
+        return in;
+    qsizetype have = in.size();
+    in.resize(static_cast<qsizetype>(size));
+    while (have < in.size()) {
+        const size_t got = std::fread(in.data() + have, 1, static_cast<size_t>(in.size() - have), stdin);
+        if (got == 0)
+            break;
+        have += static_cast<qsizetype>(got);
+    }
+    in.truncate(have);
     return in;
 }
 
