@@ -363,9 +363,9 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         if (row.dots) {
             // A picture's row: its dots as they come, and no text.
             Message &message = outcome.content;
-            message.Effects[r] = row.effects;
+            message.Rows[r].effects = row.effects;
             message.RowsInUse = static_cast<int>(r + 1);
-            message.RowBitmaps[r] = *row.dots;
+            message.Rows[r].dots = *row.dots;
             continue;
         }
         for (const QString &character : Characters(row.text)) {
@@ -383,10 +383,11 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         if (text.size() < whole.size())
             outcome.cuts.append({static_cast<int>(r + 1), mode, whole.mid(text.size())});
         Message &message = outcome.content;
-        message.Texts[r] = text;
-        message.Effects[r] = row.effects;
+        MessageRow &composed = message.Rows[r];
+        composed.text = text;
+        composed.effects = row.effects;
         message.RowsInUse = static_cast<int>(r + 1);
-        const RowBitmap &dots = message.RowBitmaps[r] = RasteriseText(text, glyphs);
+        const RowBitmap &dots = composed.dots = RasteriseText(text, glyphs);
         const QList<RowText> dark = CharactersWithoutDots(text, glyphs);
         if (!dark.isEmpty())
             outcome.withoutDots.append(QStringLiteral("row %1: the fan shows no dots for %2%3")

@@ -98,12 +98,12 @@ public:
             return true;
         }
         for (int r = 0; r < count; ++r) {
-            if (!rowLine(r + 1, out.Texts[r], out.Effects[r]))
+            if (!rowLine(r + 1, out.Rows[r].text, out.Rows[r].effects))
                 return false;
         }
         out.RowsInUse = count;
         for (int r = 0; r < kRowCount; ++r) {
-            if (!columnLine(count + 1 + r, out.RowBitmaps[r]))
+            if (!columnLine(count + 1 + r, out.Rows[r].dots))
                 return false;
         }
         return true;
@@ -225,16 +225,16 @@ QByteArray FormatLedFile(const Message &message)
         // The length counts the bytes of the stored text, so that a
         // double-byte text reads back exactly; for single-byte text it is
         // the character count.
-        const RowText &text = message.Texts[r];
-        const RowEffects &effects = message.Effects[r];
+        const RowText &text = message.Rows[r].text;
+        const RowEffects &effects = message.Rows[r].effects;
         const qsizetype length = text.size();
         if (length < 10)
             out += '0';
         out += QByteArray::number(length) + text + EffectDigit(effects.open) + EffectDigit(effects.close)
                + EffectDigit(effects.turn) + kLineEnd;
     }
-    for (const RowBitmap &bitmap : message.RowBitmaps) {
-        for (quint8 column : bitmap)
+    for (const MessageRow &row : message.Rows) {
+        for (quint8 column : row.dots)
             out += QByteArray::number(column) + ',';
         out += kLineEnd;
     }

@@ -70,34 +70,34 @@ private slots:
         QVERIFY(file.contains("\r\n01A929\r\n"));
         const LedReadResult read = ParseLedFile(file);
         QVERIFY(read.ok);
-        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].close, Transition::EndsToMiddle);
-        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.close, Transition::EndsToMiddle);
+        QCOMPARE(read.content.Rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void roundTrip_data()
     {
         QTest::addColumn<Message>("content");
         Message eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
-        eng.RowBitmaps[0].fill(0x7F);
-        eng.RowBitmaps[1][60] = 0x41;
+        eng.Rows[0].dots.fill(0x7F);
+        eng.Rows[1].dots[60] = 0x41;
         QTest::newRow("Eng") << eng;
 
         Message cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
-        cn.RowBitmaps[0][0] = 0x80;
+        cn.Rows[0].dots[0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
         Message pictures = Content(true, {});
         for (int r = 0; r < kRowCount; ++r)
             for (int k = 0; k < kColumnCount; ++k)
-                pictures.RowBitmaps[r][k] = static_cast<quint8>(r * 31 + k * 7);
+                pictures.Rows[r].dots[k] = static_cast<quint8>(r * 31 + k * 7);
         QTest::newRow("pictures without text") << pictures;
 
         QList<TextRow> eight;
         for (int r = 0; r < kRowCount; ++r)
             eight.append({QByteArray(r + 1, char('a' + r)), RowEffects::FromItems(r % 6, (r + 1) % 6, r % 3)});
         Message all = Content(true, eight);
-        all.RowBitmaps[7].fill(0xFF);
+        all.Rows[7].dots.fill(0xFF);
         QTest::newRow("all eight rows") << all;
     }
     void roundTrip()
@@ -123,7 +123,7 @@ private slots:
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
         QCOMPARE(read.content.RowsInUse, 1);
-        QCOMPARE(read.content.Texts[0], QByteArray("ab"));
+        QCOMPARE(read.content.Rows[0].text, QByteArray("ab"));
         QCOMPARE(read.content.Mode, InputMode::Cn);
     }
 
@@ -154,7 +154,7 @@ private slots:
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
         QCOMPARE(read.content.RowsInUse, rows);
-        QCOMPARE(read.content.RowBitmaps[7][119], 77);
+        QCOMPARE(read.content.Rows[7].dots[119], 77);
     }
 
     void columnValuesKeepTheirLowEightBits_data()
@@ -175,16 +175,16 @@ private slots:
         file.replace(13, 2, field + ','); // the first column of row 1
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(int(read.content.RowBitmaps[0][0]), value);
+        QCOMPARE(int(read.content.Rows[0].dots[0]), value);
     }
 
     void effectDigitNamingNoItemLeavesNoSelection()
     {
         const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
         QVERIFY(read.ok);
-        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].close, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.close, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void unicodeFilesAreReadThroughTheirMark_data()
@@ -204,7 +204,7 @@ private slots:
         QFETCH(QByteArray, file);
         const LedReadResult read = ParseLedFile(file);
         QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.Texts[0], QByteArray("\xd6\xd0"));
+        QCOMPARE(read.content.Rows[0].text, QByteArray("\xd6\xd0"));
     }
 
     void badFiles_data()
