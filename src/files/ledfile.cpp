@@ -86,27 +86,24 @@ public:
     {
     }
 
-    bool read(Message &out, bool &hasColumns)
+    LedReadResult::Status read(Message &out)
     {
+        using Status = LedReadResult::Status;
         int count = 0;
         if (!header(out, count))
-            return false;
-        // A header alone with no rows in use is a file of its own kind: it
-        // sets the mode and leaves the dots as they were.
-        if (count == 0 && m_lines.size() == 1) {
-            hasColumns = false;
-            return true;
-        }
+            return Status::Malformed;
+        if (count == 0 && m_lines.size() == 1)
+            return Status::HeaderOnly;
         for (int r = 0; r < count; ++r) {
             if (!rowLine(r + 1, out.Rows[r].text, out.Rows[r].effects))
-                return false;
+                return Status::Malformed;
         }
         out.RowsInUse = count;
         for (int r = 0; r < kRowCount; ++r) {
             if (!columnLine(count + 1 + r, out.Rows[r].dots))
-                return false;
+                return Status::Malformed;
         }
-        return true;
+        return Status::Whole;
     }
 
     const QString &error() const { return m_error; }
@@ -246,15 +243,14 @@ LedReadResult ParseLedFile(const QByteArray &bytes)
     LedReadResult result;
     const QList<QByteArray> lines = SplitLines(ToCodePage(bytes));
     if (lines.isEmpty()) {
-        result.empty = true;
+        result.status = LedReadResult::Status::Empty;
         result.error = QStringLiteral("the file is empty");
         return result;
     }
     Reader reader(lines);
-    result.ok = reader.read(result.content, result.hasColumns);
-    if (!result.ok) {
+    result.status = reader.read(result.content);
+    if (!result.ok()) {
         result.content = {};
-        result.hasColumns = true;
         result.error = reader.error();
     }
     return result;

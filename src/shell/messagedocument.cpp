@@ -364,8 +364,11 @@ void MessageDocument::clear()
         setModified(true);
 }
 
-void MessageDocument::load(const Message &message, bool hasColumns, const QString &name)
+void MessageDocument::load(const LedLoadResult &file, const QString &name)
 {
+    const Message &message = file.content;
+    // A header alone brings no dots and no count of rows in use.
+    const bool whole = file.status != LedLoadResult::Status::HeaderOnly;
     const QString label = name.isEmpty() ? tr("Open") : tr("Open %1").arg(QFileInfo(name).fileName());
     Record(label, 0, [&](State &state) {
         ResetRows(state, message.Mode);
@@ -375,10 +378,10 @@ void MessageDocument::load(const Message &message, bool hasColumns, const QStrin
             const MessageRow &read = message.Rows[r];
             row.text = read.text;
             row.effects = read.effects;
-            if (hasColumns)
+            if (whole)
                 row.dots = read.dots;
         }
-        if (hasColumns)
+        if (whole)
             m.RowsInUse = message.RowsInUse;
         // Every row the file uses, and the one after them, take input.
         state.openRows = std::clamp(message.RowsInUse + 1, 1, kRowCount);

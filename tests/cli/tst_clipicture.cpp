@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(run.errText(), said);
 
         const LedReadResult read = ParseLedFile(ReadAll(out));
-        QVERIFY(read.ok);
+        QVERIFY(read.ok());
         QCOMPARE(read.content.RowsInUse, rows.size());
         for (int r = 0; r < kRowCount; ++r) {
             const QString row = rows.value(r);
@@ -309,7 +309,7 @@ private slots:
             options.map = PictureMap::Disc;
         options.invert = arguments.contains(QStringLiteral("--invert"));
         const LedReadResult read = ParseLedFile(ReadAll(out));
-        QVERIFY(read.ok);
+        QVERIFY(read.ok());
         QCOMPARE(read.content.RowsInUse, rows.size());
         for (int r = 0; r < rows.size(); ++r)
             QCOMPARE(read.content.Rows[r].dots, Dots(rows[r], options));

@@ -190,7 +190,7 @@ private slots:
             warnings.append(QStringLiteral("warning: ") + cut);
         QCOMPARE(LinesWith(run.err, QStringLiteral(" cut to ")), warnings);
         const LedReadResult written = ParseLedFile(ReadAll(path));
-        QVERIFY(written.ok);
+        QVERIFY(written.ok());
         QCOMPARE(written.content.RowsInUse, kept.size());
         for (int r = 0; r < kept.size(); ++r)
             QCOMPARE(EncodeRowText(written.content.Rows[r].text), kept[r]);

@@ -63,7 +63,7 @@ const Change kChanges[] = {
          file.Rows[0].text = "\xd6\xd0";
          file.Rows[5].dots = Lit(0x0D);
          file.RowsInUse = 1;
-         d.load(file, true, QStringLiteral("/tmp/other.led"));
+         d.load({LedLoadResult::Status::Loaded, file, {}}, QStringLiteral("/tmp/other.led"));
      },
      "Open other.led"},
     {"open a header alone",
@@ -71,7 +71,7 @@ const Change kChanges[] = {
          Message file;
          file.Rows[0].text = "NEW";
          file.RowsInUse = 1;
-         d.load(file, false);
+         d.load({LedLoadResult::Status::HeaderOnly, file, {}});
      },
      "Open"},
 };
@@ -406,7 +406,7 @@ private slots:
         file.Rows[0].effects = RowEffects::FromItems(-1, 4, 1);
         file.Rows[0].dots = Lit(0x05);
         file.RowsInUse = 1;
-        document.load(file, hasColumns);
+        document.load({hasColumns ? LedLoadResult::Status::Loaded : LedLoadResult::Status::HeaderOnly, file, {}});
 
         const Message &m = document.message();
         QCOMPARE(m.Mode, InputMode::Cn);

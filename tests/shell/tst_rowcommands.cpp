@@ -250,7 +250,7 @@ private slots:
         w.prompts.fileNames << dir.filePath(QStringLiteral("moved.led"));
         Button(w.form, "BtnSave")->click();
         const LedReadResult read = ParseLedFile(ReadAll(dir.filePath(QStringLiteral("moved.led"))));
-        QVERIFY(read.ok);
+        QVERIFY(read.ok());
         QCOMPARE(read.content.Rows[0].text, RowText("ONE"));
         QCOMPARE(read.content.Rows[0].effects, w.one.effects);
         QCOMPARE(read.content.Rows[1].text, RowText("THREE"));

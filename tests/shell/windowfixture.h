@@ -55,7 +55,7 @@ struct WindowFixture
         Message changed = message();
         changed.RowsInUse = count;
         const bool wasModified = modified();
-        document().load(changed, true);
+        document().load({LedLoadResult::Status::Loaded, changed, {}});
         document().setModified(wasModified);
     }
     QLineEdit *edit(int row) { return RowEdit(form, row); }
