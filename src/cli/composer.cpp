@@ -6,6 +6,7 @@
 #include "model/rasteriser.h"
 #include "model/rowtext.h"
 #include "model/textrules.h"
+#include "picture/framerows.h"
 #include "picture/picturereader.h"
 #include "picture/picturewire.h"
 
@@ -303,10 +304,10 @@ PictureRows RowsOfFrames(const PictureFrames &read, const QString &name, int fre
         result.error = read.error;
         return result;
     }
-    for (const QImage &frame : read.frames)
-        result.rows.append({QString(), {}, PictureToRow(frame, options)});
-    // 0: more frames than were read, not counted.
-    if (read.frameCount == 0 || read.frameCount > free)
+    const FrameRows laid = LayFrames(read, free, options);
+    for (const RowBitmap &dots : laid.dots)
+        result.rows.append({QString(), {}, dots});
+    if (laid.framesLeftOut)
         result.warning = free == 1
                              ? QStringLiteral("%1 has more frames than the one row left for it; only its first is used")
                                    .arg(name)
