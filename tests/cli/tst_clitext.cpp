@@ -1,4 +1,4 @@
-#include "cli/composer.h"
+#include "cli/rowargument.h"
 #include "clifixture.h"
 #include "model/glyphfile.h"
 #include "model/pictogramnames.h"

@@ -1,6 +1,7 @@
 #include "cli/commands/commandtable.h"
 
-#include "cli/composer.h"
+#include "cli/rowargument.h"
+#include "cli/rowreport.h"
 #include "files/ledfile.h"
 #include "model/effects.h"
 #include "model/glyphfile.h"
