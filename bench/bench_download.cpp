@@ -79,8 +79,8 @@ void BM_CliSendEightRows(benchmark::State &state)
     auto fan = std::make_shared<VirtualFan>();
     platform.plug(fan, false);
     Message message;
-    for (RowBitmap &row : message.RowBitmaps)
-        row.fill(0x2A);
+    for (MessageRow &row : message.Rows)
+        row.dots.fill(0x2A);
     const QByteArray image = BuildDownloadImage(message);
     QBuffer words;
     words.open(QIODevice::WriteOnly);

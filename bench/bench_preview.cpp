@@ -25,8 +25,9 @@ BENCHMARK(BM_DrawFanAllLit)->Unit(benchmark::kMicrosecond);
 void BM_PreviewTurnTick(benchmark::State &state)
 {
     Message message;
-    message.RowBitmaps[0].fill(0x7F);
-    message.Effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
+    message.Rows[0].dots.fill(0x7F);
+    for (MessageRow &row : message.Rows)
+        row.effects = {Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise};
     PreviewState preview;
     PreviewStart(preview, message, 0);
     for (auto _ : state) {

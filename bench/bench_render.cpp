@@ -17,8 +17,9 @@ struct TurningRow
     TurningRow()
     {
         for (int k = 0; k < kColumnCount; ++k)
-            message.RowBitmaps[0][static_cast<size_t>(k)] = static_cast<quint8>((k * 7 + 1) & 0x7F);
-        message.Effects.fill({Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise});
+            message.Rows[0].dots[static_cast<size_t>(k)] = static_cast<quint8>((k * 7 + 1) & 0x7F);
+        for (MessageRow &row : message.Rows)
+            row.effects = {Transition::LeftToRight, Transition::LeftToRight, TurnMode::Clockwise};
     }
 };
 

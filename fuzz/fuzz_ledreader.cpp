@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const LedReadResult read = ParseLedFile(bytes);
-    if (read.ok) {
+    if (read.ok()) {
         const LedReadResult again = ParseLedFile(FormatLedFile(read.content));
-        if (!again.ok || read.content != again.content)
+        if (!again.ok() || read.content != again.content)
             std::abort();
     }
     return 0;

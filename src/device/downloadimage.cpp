@@ -33,19 +33,18 @@ void AppendRecordMark(QByteArray &image)
 
 QByteArray BuildDownloadImage(const Message &message)
 {
-    const RowBitmapSet &rows = message.RowBitmaps;
-    const RowEffectTable &effects = message.Effects;
-    const int n = CountActiveRows(rows);
+    const int n = CountActiveRows(message);
     QByteArray image;
     image.reserve(kImageRecordSize * (n + 1));
     for (int p = 0; p < n; ++p) {
-        const RowEffects &e = effects[static_cast<size_t>(p)];
+        const MessageRow &row = message.Rows[static_cast<size_t>(p)];
+        const RowEffects &e = row.effects;
         AppendRecordMark(image);
         image.append(static_cast<char>(EffectByte(e)))
             .append(static_cast<char>(static_cast<quint8>(p + TurnCode(e.turn))))
             .append(kRecordHeaderSize - 4, char(0x00));
         // The fan plays a record's columns in display order.
-        for (quint8 column : DisplayOrder(rows[static_cast<size_t>(p)]))
+        for (quint8 column : DisplayOrder(row.dots))
             image.append(static_cast<char>(MapColumnByte(column)));
     }
     if (n < kEndRecordBelowRows) {

@@ -86,27 +86,24 @@ public:
     {
     }
 
-    bool read(Message &out, bool &hasColumns)
+    LedReadResult::Status read(Message &out)
     {
+        using Status = LedReadResult::Status;
         int count = 0;
         if (!header(out, count))
-            return false;
-        // A header alone with no rows in use is a file of its own kind: it
-        // sets the mode and leaves the dots as they were.
-        if (count == 0 && m_lines.size() == 1) {
-            hasColumns = false;
-            return true;
-        }
+            return Status::Malformed;
+        if (count == 0 && m_lines.size() == 1)
+            return Status::HeaderOnly;
         for (int r = 0; r < count; ++r) {
-            if (!rowLine(r + 1, out.Texts[r], out.Effects[r]))
-                return false;
+            if (!rowLine(r + 1, out.Rows[r].text, out.Rows[r].effects))
+                return Status::Malformed;
         }
         out.RowsInUse = count;
         for (int r = 0; r < kRowCount; ++r) {
-            if (!columnLine(count + 1 + r, out.RowBitmaps[r]))
-                return false;
+            if (!columnLine(count + 1 + r, out.Rows[r].dots))
+                return Status::Malformed;
         }
-        return true;
+        return Status::Whole;
     }
 
     const QString &error() const { return m_error; }
@@ -225,16 +222,16 @@ QByteArray FormatLedFile(const Message &message)
         // The length counts the bytes of the stored text, so that a
         // double-byte text reads back exactly; for single-byte text it is
         // the character count.
-        const RowText &text = message.Texts[r];
-        const RowEffects &effects = message.Effects[r];
+        const RowText &text = message.Rows[r].text;
+        const RowEffects &effects = message.Rows[r].effects;
         const qsizetype length = text.size();
         if (length < 10)
             out += '0';
         out += QByteArray::number(length) + text + EffectDigit(effects.open) + EffectDigit(effects.close)
                + EffectDigit(effects.turn) + kLineEnd;
     }
-    for (const RowBitmap &bitmap : message.RowBitmaps) {
-        for (quint8 column : bitmap)
+    for (const MessageRow &row : message.Rows) {
+        for (quint8 column : row.dots)
             out += QByteArray::number(column) + ',';
         out += kLineEnd;
     }
@@ -246,15 +243,14 @@ LedReadResult ParseLedFile(const QByteArray &bytes)
     LedReadResult result;
     const QList<QByteArray> lines = SplitLines(ToCodePage(bytes));
     if (lines.isEmpty()) {
-        result.empty = true;
+        result.status = LedReadResult::Status::Empty;
         result.error = QStringLiteral("the file is empty");
         return result;
     }
     Reader reader(lines);
-    result.ok = reader.read(result.content, result.hasColumns);
-    if (!result.ok) {
+    result.status = reader.read(result.content);
+    if (!result.ok()) {
         result.content = {};
-        result.hasColumns = true;
         result.error = reader.error();
     }
     return result;

@@ -20,15 +20,21 @@ QByteArray FormatLedFile(const Message &message);
 
 struct LedReadResult
 {
-    bool ok = false;
-    bool empty = false; // the file holds no lines at all
+    enum class Status {
+        Whole, // the rows in use with their text and effects, and the dots of all eight rows
+        // A header with no rows in use and nothing else, a file of its own
+        // kind: opening it sets the mode and keeps the dots already there.
+        HeaderOnly,
+        Empty,     // the file holds no lines at all
+        Malformed, // error says what is wrong and where
+    };
+    Status status = Status::Malformed;
     // Rows beyond the file's rows in use have no text and the first item
-    // of every list.
+    // of every list. Of a header alone, only the mode counts.
     Message content;
-    // False for a file that is a header with no rows in use and nothing
-    // else: opening it sets the mode and keeps the dots already there.
-    bool hasColumns = true;
-    QString error; // what is wrong and where, when not ok
+    QString error;
+
+    bool ok() const { return status == Status::Whole || status == Status::HeaderOnly; }
 };
 
 // Reads and checks the whole file; nothing of it is used unless all of it

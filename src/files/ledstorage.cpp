@@ -143,15 +143,22 @@ LedLoadResult LoadLedBytes(const QByteArray &bytes, const QString &name)
         return Refused(TooLarge(name));
     const LedReadResult read = ParseLedFile(bytes);
     LedLoadResult result;
-    if (read.empty) {
-        result.status = LedLoadResult::Status::Empty;
-        result.message = EmptyFileMessage(name);
-    } else if (!read.ok) {
-        result.message = NotAMessageFile(name, read.error);
-    } else {
+    switch (read.status) {
+    case LedReadResult::Status::Whole:
         result.status = LedLoadResult::Status::Loaded;
         result.content = read.content;
-        result.hasColumns = read.hasColumns;
+        break;
+    case LedReadResult::Status::HeaderOnly:
+        result.status = LedLoadResult::Status::HeaderOnly;
+        result.content = read.content;
+        break;
+    case LedReadResult::Status::Empty:
+        result.status = LedLoadResult::Status::Empty;
+        result.message = EmptyFileMessage(name);
+        break;
+    case LedReadResult::Status::Malformed:
+        result.message = NotAMessageFile(name, read.error);
+        break;
     }
     return result;
 }

@@ -20,15 +20,17 @@ struct LedLoadResult
 {
     enum class Status {
         Loaded,
+        // Loaded too: a header with no rows in use and nothing else, which
+        // sets the mode alone (as LedReadResult has it).
+        HeaderOnly,
         Empty,   // the file holds no lines at all
         Refused, // not readable, not a regular file, too large, or not a message file
     };
     Status status = Status::Refused;
     Message content;
-    bool hasColumns = true; // as LedReadResult has it
-    QString message; // what to tell the user when not Loaded
+    QString message; // what to tell the user when not loaded
 
-    bool loaded() const { return status == Status::Loaded; }
+    bool loaded() const { return status == Status::Loaded || status == Status::HeaderOnly; }
 };
 
 // Reads and checks the whole file at path. Only regular files are read,

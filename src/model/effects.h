@@ -2,7 +2,6 @@
 
 #include "model/fixedtexts.h"
 #include "model/inputmode.h"
-#include "model/rowbitmap.h"
 
 // How a row comes onto the fan and goes off it. The values are the fan's
 // own codes (an opening and a closing share a record byte, four bits each),
@@ -63,8 +62,6 @@ struct RowEffects
 
     friend bool operator==(const RowEffects &, const RowEffects &) = default;
 };
-
-using RowEffectTable = std::array<RowEffects, kRowCount>;
 
 // The items the lists show for these values, per mode, are among the fixed
 // texts: OpenEffectCaptions, CloseEffectCaptions and TurnModeCaptions.

@@ -147,17 +147,16 @@ void CaptureEffects(PreviewState &s, const RowEffects &effects)
 
 int PreviewStart(PreviewState &state, const Message &message, int current)
 {
-    const RowBitmapSet &rows = message.RowBitmaps;
     int row = current;
-    state.PreviewSource = DisplayOrder(rows[row]);
-    state.ActiveRowCount = CountActiveRows(rows);
+    state.PreviewSource = DisplayOrder(message.Rows[row].dots);
+    state.ActiveRowCount = CountActiveRows(message);
     if (row >= state.ActiveRowCount) {
         row = 0;
-        state.PreviewSource = DisplayOrder(rows[row]);
+        state.PreviewSource = DisplayOrder(message.Rows[row].dots);
     }
     state.PreviewTick = 0;
     state.PreviewRow = row;
-    CaptureEffects(state, message.Effects[row]);
+    CaptureEffects(state, message.Rows[row].effects);
     return row;
 }
 
@@ -175,9 +174,10 @@ void PreviewTickStep(PreviewState &state, const Message &message)
         state.ActiveRowCount = CountActiveRows(message);
         if (state.PreviewRow >= state.ActiveRowCount)
             state.PreviewRow = 0;
-        state.PreviewSource = DisplayOrder(message.RowBitmaps[state.PreviewRow]);
+        const MessageRow &next = message.Rows[state.PreviewRow];
+        state.PreviewSource = DisplayOrder(next.dots);
         state.PreviewDisplay.fill(0);
         state.PreviewTick = 0;
-        CaptureEffects(state, message.Effects[state.PreviewRow]);
+        CaptureEffects(state, next.effects);
     }
 }

@@ -223,7 +223,7 @@ void TMainForm::maskeditOnChange(QLineEdit *edit)
     std::optional<RowBitmap> rendered;
     if (mode == InputMode::Eng)
         rendered = RasteriseText(kept, m_glyphs);
-    const QString before = FromRowText(message().Texts[r]);
+    const QString before = FromRowText(message().Rows[r].text);
     m_document->editRowText(r, kept, rendered, m_rows->textInput());
     if (!m_guard->tellAfterChange(r, mode, before, edit->text(), leftOut))
         m_status->showFreePanel();
@@ -271,8 +271,8 @@ void TMainForm::BtnEditorClick()
     // A text row whose dots were never rendered (always so in Cn mode)
     // opens showing its text, and keeps those dots however the editor
     // ends: rendering and editing are one step.
-    const RowText &text = message().Texts[WorkRow];
-    RowBitmap before = message().RowBitmaps[WorkRow];
+    const RowText &text = message().Rows[WorkRow].text;
+    RowBitmap before = message().Rows[WorkRow].dots;
     const bool rendered = IsEmptyRow(before) && !text.isEmpty();
     if (rendered)
         before = RasteriseText(text, m_glyphs);

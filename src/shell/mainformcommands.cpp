@@ -80,7 +80,7 @@ bool TMainForm::ReadLedFile(const QString &path)
         return false;
     }
 
-    m_document->load(result.content, result.hasColumns, path);
+    m_document->load(result, path);
     ScrollToStart();
     // The row the palette types into is one the file leaves open.
     m_rows->focus(0, 0);

@@ -20,7 +20,8 @@ void CountRowsInUse(Message &message, int count)
 int RowsHeld(const Message &message)
 {
     for (int r = kRowCount - 1; r >= 0; --r) {
-        if (!message.Texts[r].isEmpty() || !IsEmptyRow(message.RowBitmaps[r]))
+        const MessageRow &row = message.Rows[r];
+        if (!row.text.isEmpty() || !IsEmptyRow(row.dots))
             return r + 1;
     }
     return 0;
@@ -28,7 +29,8 @@ int RowsHeld(const Message &message)
 
 bool HoldsTextlessPicture(const Message &message, int row)
 {
-    return message.Texts[row].isEmpty() && !IsEmptyRow(message.RowBitmaps[row]);
+    const MessageRow &held = message.Rows[row];
+    return held.text.isEmpty() && !IsEmptyRow(held.dots);
 }
 
 } // namespace
@@ -160,17 +162,17 @@ bool MessageDocument::saveQuestionDue() const
 {
     if (!isModified())
         return false;
-    const auto &texts = message().Texts;
-    return !std::all_of(texts.begin(), texts.end(), [](const RowText &text) { return text.isEmpty(); })
+    const auto &rows = message().Rows;
+    return !std::all_of(rows.begin(), rows.end(), [](const MessageRow &row) { return row.text.isEmpty(); })
            || holdsUnsavedPicture();
 }
 
 MessageDocument::RowRoom MessageDocument::rowRoom(int row) const
 {
     const Message &m = message();
-    const RowText &text = m.Texts[row];
-    if (text.isEmpty() && !IsEmptyRow(m.RowBitmaps[row]))
-        return {true, CountLitDots(m.RowBitmaps[row]), 0, 0};
+    const RowText &text = m.Rows[row].text;
+    if (HoldsTextlessPicture(m, row))
+        return {true, CountLitDots(m.Rows[row].dots), 0, 0};
     // Eng counts what the row's edit shows, a pictogram as one.
     const int used = m.Mode == InputMode::Eng ? static_cast<int>(FromRowText(text).size()) : CountWidth(text);
     return {false, 0, used, RowLimit(m.Mode)};
@@ -183,7 +185,8 @@ int MessageDocument::rowsHeld() const
 
 bool MessageDocument::rowHoldsNothing(int row) const
 {
-    return message().Texts[row].isEmpty() && IsEmptyRow(message().RowBitmaps[row]);
+    const MessageRow &held = message().Rows[row];
+    return held.text.isEmpty() && IsEmptyRow(held.dots);
 }
 
 bool MessageDocument::canMoveRow(int row, int step) const
@@ -211,9 +214,10 @@ void MessageDocument::editRowText(int row, const RowText &text, const std::optio
     Record(
         label.arg(row + 1), row,
         [&](State &state) {
-            state.message.Texts[row] = text;
+            MessageRow &edited = state.message.Rows[row];
+            edited.text = text;
             if (rendered)
-                state.message.RowBitmaps[row] = *rendered;
+                edited.dots = *rendered;
             CountRowsInUse(state.message, row + 1);
             OpenRow(state, row + 1);
             return row;
@@ -224,7 +228,7 @@ void MessageDocument::editRowText(int row, const RowText &text, const std::optio
 void MessageDocument::editRowEffects(int row, const RowEffects &effects)
 {
     Record(tr("Effects of Row %1").arg(row + 1), row, [&](State &state) {
-        state.message.Effects[row] = effects;
+        state.message.Rows[row].effects = effects;
         return row;
     });
 }
@@ -232,7 +236,7 @@ void MessageDocument::editRowEffects(int row, const RowEffects &effects)
 void MessageDocument::setRowDots(int row, const RowBitmap &dots, bool counts)
 {
     Record(tr("Drawing in Row %1").arg(row + 1), row, [&](State &state) {
-        state.message.RowBitmaps[row] = dots;
+        state.message.Rows[row].dots = dots;
         if (counts && !IsEmptyRow(dots)) {
             CountRowsInUse(state.message, row + 1);
             OpenRow(state, row + 1);
@@ -253,8 +257,9 @@ void MessageDocument::importPictures(int row, const QList<RowBitmap> &frames)
         [&](State &state) {
             for (int r = row; r <= last; ++r) {
                 const RowBitmap &dots = frames.at(r - row);
-                state.message.Texts[r].clear();
-                state.message.RowBitmaps[r] = dots;
+                MessageRow &taken = state.message.Rows[r];
+                taken.text.clear();
+                taken.dots = dots;
                 CountRowsInUse(state.message, r + 1);
                 OpenRow(state, IsEmptyRow(dots) ? r : r + 1);
             }
@@ -276,9 +281,7 @@ void MessageDocument::moveRow(int row, int step)
         label.arg(row + 1), row,
         [&](State &state) {
             Message &m = state.message;
-            std::swap(m.Texts[row], m.Texts[to]);
-            std::swap(m.Effects[row], m.Effects[to]);
-            std::swap(m.RowBitmaps[row], m.RowBitmaps[to]);
+            std::swap(m.Rows[row], m.Rows[to]);
             CountRowsInUse(m, std::max(row, to) + 1);
             OpenRow(state, std::max(row, to));
             OpenRow(state, RowsHeld(m));
@@ -297,9 +300,7 @@ void MessageDocument::duplicateRow(int row)
         tr("Duplicate Row %1").arg(row + 1), row,
         [&](State &state) {
             Message &m = state.message;
-            m.Texts[to] = m.Texts[row];
-            m.Effects[to] = m.Effects[row];
-            m.RowBitmaps[to] = m.RowBitmaps[row];
+            m.Rows[to] = m.Rows[row];
             CountRowsInUse(m, to + 1);
             OpenRow(state, to);
             OpenRow(state, RowsHeld(m));
@@ -311,9 +312,7 @@ void MessageDocument::duplicateRow(int row)
 void MessageDocument::clearRow(int row)
 {
     Record(tr("Clear Row %1").arg(row + 1), row, [&](State &state) {
-        state.message.Texts[row].clear();
-        state.message.Effects[row] = {};
-        state.message.RowBitmaps[row].fill(0);
+        state.message.Rows[row] = {};
         OpenRow(state, row);
         return row;
     });
@@ -329,12 +328,13 @@ void MessageDocument::ResetRows(State &state, InputMode mode)
     Message &m = state.message;
     m.Mode = mode;
     for (int r = 0; r < kRowCount; ++r) {
-        m.Effects[r] = {};
-        if (m.Texts[r].isEmpty())
+        MessageRow &row = m.Rows[r];
+        row.effects = {};
+        if (row.text.isEmpty())
             continue;
-        m.Texts[r].clear();
+        row.text.clear();
         if (mode == InputMode::Eng)
-            m.RowBitmaps[r].fill(0);
+            row.dots.fill(0);
         CountRowsInUse(m, r + 1);
     }
     state.openRows = 1;
@@ -356,26 +356,33 @@ void MessageDocument::clear()
     Record(tr("Clear"), 0, [&](State &state) {
         ResetRows(state, state.message.Mode);
         state.message.RowsInUse = 0;
-        for (RowBitmap &row : state.message.RowBitmaps)
-            row.fill(0);
+        for (MessageRow &row : state.message.Rows)
+            row.dots.fill(0);
         return 0;
     });
     if (!isModified())
         setModified(true);
 }
 
-void MessageDocument::load(const Message &message, bool hasColumns, const QString &name)
+void MessageDocument::load(const LedLoadResult &file, const QString &name)
 {
+    const Message &message = file.content;
+    // A header alone brings no dots and no count of rows in use.
+    const bool whole = file.status != LedLoadResult::Status::HeaderOnly;
     const QString label = name.isEmpty() ? tr("Open") : tr("Open %1").arg(QFileInfo(name).fileName());
     Record(label, 0, [&](State &state) {
         ResetRows(state, message.Mode);
         Message &m = state.message;
-        m.Texts = message.Texts;
-        m.Effects = message.Effects;
-        if (hasColumns) {
-            m.RowsInUse = message.RowsInUse;
-            m.RowBitmaps = message.RowBitmaps;
+        for (int r = 0; r < kRowCount; ++r) {
+            MessageRow &row = m.Rows[r];
+            const MessageRow &read = message.Rows[r];
+            row.text = read.text;
+            row.effects = read.effects;
+            if (whole)
+                row.dots = read.dots;
         }
+        if (whole)
+            m.RowsInUse = message.RowsInUse;
         // Every row the file uses, and the one after them, take input.
         state.openRows = std::clamp(message.RowsInUse + 1, 1, kRowCount);
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ledstorage.h"
 #include "model/message.h"
 
 #include <QList>
@@ -110,10 +111,10 @@ public:
     // Clear as the user asks for it: rows reset, every dot dark, no row in
     // use.
     void clear();
-    // A message read from the file called name. A file of a header alone
-    // sets the mode and keeps the dots and rows in use as they are. The rows
-    // the file uses are open.
-    void load(const Message &message, bool hasColumns, const QString &name = QString());
+    // A message file read (loaded) from the file called name. A file of a
+    // header alone sets the mode and keeps the dots and rows in use as they
+    // are. The rows the file uses are open.
+    void load(const LedLoadResult &file, const QString &name = QString());
 
 signals:
     void modifiedChanged(bool modified);

@@ -153,8 +153,9 @@ void RowTable::showRows()
 void RowTable::showRow(int r)
 {
     const Message &shown = m_document.message();
-    const RowBitmap &dots = shown.RowBitmaps[r];
-    const QString text = FromRowText(shown.Texts[r]);
+    const MessageRow &held = shown.Rows[r];
+    const RowBitmap &dots = held.dots;
+    const QString text = FromRowText(held.text);
     QLineEdit *edit = RowEdits[r];
     {
         // Both move the caret to the end, under the keys of a user typing in
@@ -174,7 +175,7 @@ void RowTable::showRow(int r)
                                    .arg(r + 1)
                                    .arg(CountLitDots(dots))
                              : QString());
-    row(r).setEffects(shown.Effects[r]);
+    row(r).setEffects(held.effects);
     row(r).setEnabled(r < m_document.openRows());
 }
 

@@ -1,8 +1,8 @@
 #include "shell/windowdrops.h"
 
 #include "model/userprompts.h"
+#include "picture/framerows.h"
 #include "picture/picturereader.h"
-#include "picture/picturerow.h"
 #include "shell/messagedocument.h"
 #include "shell/rowinputguard.h"
 #include "shell/windowtexts.h"
@@ -99,10 +99,7 @@ bool WindowDrops::importPictureFile(int row, const QString &path)
         m_prompts.showMessage(read.error, kApplicationTitle);
         return false;
     }
-    QList<RowBitmap> dots;
-    for (const QImage &frame : read.frames)
-        dots.append(PictureToRow(frame));
-    m_document.importPictures(row, dots);
+    m_document.importPictures(row, LayFrames(read, rows).dots);
     emit picturesTaken(row);
     return true;
 }

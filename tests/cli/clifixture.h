@@ -97,13 +97,13 @@ inline Message PatternedMessage(bool eng, int rowsInUse, int rowsWithDots, QList
     Message content;
     content.Mode = eng ? InputMode::Eng : InputMode::Cn;
     for (int r = 0; r < rowsInUse; ++r) {
-        content.Texts[r] = QByteArray("Row ") + QByteArray::number(r + 1);
-        content.Effects[r] = effects.value(r);
+        content.Rows[r].text = QByteArray("Row ") + QByteArray::number(r + 1);
+        content.Rows[r].effects = effects.value(r);
     }
     content.RowsInUse = rowsInUse;
     for (int r = 0; r < rowsWithDots; ++r) {
         for (int k = 0; k < kColumnCount; ++k)
-            content.RowBitmaps[r][k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
+            content.Rows[r].dots[k] = static_cast<quint8>((k * 7 + r * 13 + 1) & 0x7F);
     }
     return content;
 }

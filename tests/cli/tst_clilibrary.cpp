@@ -1,4 +1,7 @@
-#include "cli/composer.h"
+#include "cli/clipictures.h"
+#include "cli/effectwords.h"
+#include "cli/optionorder.h"
+#include "cli/rowargument.h"
 #include "cli/vortigramcli.h"
 #include "clifixture.h"
 #include "device/virtual/virtualfan.h"

@@ -192,14 +192,14 @@ private slots:
         QCOMPARE(run.errText(), said);
 
         const LedReadResult read = ParseLedFile(ReadAll(out));
-        QVERIFY(read.ok);
+        QVERIFY(read.ok());
         QCOMPARE(read.content.RowsInUse, rows.size());
         for (int r = 0; r < kRowCount; ++r) {
             const QString row = rows.value(r);
             const bool text = row.startsWith(QLatin1String("text:"));
-            QCOMPARE(read.content.Texts[r], text ? ToRowText(row.section(QLatin1Char(':'), 1)) : RowText());
+            QCOMPARE(read.content.Rows[r].text, text ? ToRowText(row.section(QLatin1Char(':'), 1)) : RowText());
             const RowBitmap expected = row.isEmpty() ? RowBitmap{} : Dots(row, options);
-            QCOMPARE(read.content.RowBitmaps[r], expected);
+            QCOMPARE(read.content.Rows[r].dots, expected);
             if (!row.isEmpty())
                 QVERIFY(!IsEmptyRow(expected));
         }
@@ -309,10 +309,10 @@ private slots:
             options.map = PictureMap::Disc;
         options.invert = arguments.contains(QStringLiteral("--invert"));
         const LedReadResult read = ParseLedFile(ReadAll(out));
-        QVERIFY(read.ok);
+        QVERIFY(read.ok());
         QCOMPARE(read.content.RowsInUse, rows.size());
         for (int r = 0; r < rows.size(); ++r)
-            QCOMPARE(read.content.RowBitmaps[r], Dots(rows[r], options));
+            QCOMPARE(read.content.Rows[r].dots, Dots(rows[r], options));
     }
 
     // Standard input redirected from the message file to be written is a
@@ -333,7 +333,7 @@ private slots:
         const ProgramRun fine = RunPreparedCliProgram([&](QProcess &p) { p.setStandardInputFile(picture); },
                                                       {"compose", "--picture", "-", "-o", other});
         QCOMPARE(fine.status, 0);
-        QCOMPARE(ParseLedFile(ReadAll(other)).content.RowBitmaps[0], Dots(QStringLiteral("picture:ringed.png:0"), {}));
+        QCOMPARE(ParseLedFile(ReadAll(other)).content.Rows[0].dots, Dots(QStringLiteral("picture:ringed.png:0"), {}));
     }
 
     // A picture that lights no dot is named as a text row that shows none

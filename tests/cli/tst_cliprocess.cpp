@@ -290,10 +290,10 @@ private slots:
             QCOMPARE(OpenBox(w.form, r)->currentIndex(), ItemIndex(effects[r].open));
             QCOMPARE(CloseBox(w.form, r)->currentIndex(), ItemIndex(effects[r].close));
             QCOMPARE(TurnBox(w.form, r)->currentIndex(), ItemIndex(effects[r].turn));
-            QCOMPARE(w.message().RowBitmaps[r], w.rendered(ToRowText(texts[r])));
+            QCOMPARE(w.message().Rows[r].dots, w.rendered(ToRowText(texts[r])));
         }
         for (int r = static_cast<int>(texts.size()); r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().Rows[r].dots));
 
         // The same to standard output.
         const ProgramRun piped = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", "-"});
@@ -405,7 +405,7 @@ private slots:
                 const QString &dots = lines[i + 7 - led];
                 QCOMPARE(dots.size(), kColumnCount);
                 for (int k = 0; k < kColumnCount; ++k)
-                    QCOMPARE(dots[k], content.RowBitmaps[row][k] & (1u << led) ? lit : dark);
+                    QCOMPARE(dots[k], content.Rows[row].dots[k] & (1u << led) ? lit : dark);
             }
             ++row;
         }

@@ -22,9 +22,9 @@ const QRgb kRed = qRgb(255, 0, 0);
 Message FullRow()
 {
     Message content;
-    content.Texts[0] = "full";
+    content.Rows[0].text = "full";
     content.RowsInUse = 1;
-    content.RowBitmaps[0].fill(0x7F);
+    content.Rows[0].dots.fill(0x7F);
     return content;
 }
 

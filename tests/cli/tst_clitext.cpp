@@ -1,4 +1,4 @@
-#include "cli/composer.h"
+#include "cli/rowargument.h"
 #include "clifixture.h"
 #include "model/glyphfile.h"
 #include "model/pictogramnames.h"
@@ -190,10 +190,10 @@ private slots:
             warnings.append(QStringLiteral("warning: ") + cut);
         QCOMPARE(LinesWith(run.err, QStringLiteral(" cut to ")), warnings);
         const LedReadResult written = ParseLedFile(ReadAll(path));
-        QVERIFY(written.ok);
+        QVERIFY(written.ok());
         QCOMPARE(written.content.RowsInUse, kept.size());
         for (int r = 0; r < kept.size(); ++r)
-            QCOMPARE(EncodeRowText(written.content.Texts[r]), kept[r]);
+            QCOMPARE(EncodeRowText(written.content.Rows[r].text), kept[r]);
 
         // --strict: the row is refused in the same words, and nothing is
         // written. (Chinese in Cn mode is refused for its missing dots too.)
@@ -262,9 +262,9 @@ private slots:
         content.Mode = eng ? InputMode::Eng : InputMode::Cn;
         content.RowsInUse = static_cast<int>(texts.size());
         for (int r = 0; r < texts.size(); ++r)
-            content.Texts[r] = texts[r];
+            content.Rows[r].text = texts[r];
         for (int r = 0; r < dots.size(); ++r)
-            content.RowBitmaps[r] = dots[r] == "*" ? pictures.RowBitmaps[r] : RasteriseText(dots[r], glyphs);
+            content.Rows[r].dots = dots[r] == "*" ? pictures.Rows[r].dots : RasteriseText(dots[r], glyphs);
         QVERIFY(prompts.shown.isEmpty());
         const QString path = Path(QStringLiteral("measured.led"));
         QVERIFY(WriteAll(path, FormatLedFile(content)));
@@ -401,9 +401,9 @@ private slots:
         QFETCH(QStringList, said);
         Message content = PatternedMessage(eng, 0, kRowCount, {});
         for (int r = 0; r < texts.size(); ++r) {
-            content.Texts[r] = texts[r];
+            content.Rows[r].text = texts[r];
             if (!dots[r])
-                content.RowBitmaps[r].fill(0);
+                content.Rows[r].dots.fill(0);
         }
         content.RowsInUse = static_cast<int>(texts.size());
         const QString path = Path(QStringLiteral("show-dark.led"));

@@ -9,6 +9,8 @@ Q_DECLARE_METATYPE(RowEffects)
 namespace {
 
 using Rows = std::array<RowBitmap, kRowCount>;
+// The rows' effects, given apart from their dots as these cases set them.
+using RowEffectTable = std::array<RowEffects, kRowCount>;
 
 RowEffectTable NoEffects()
 {
@@ -26,8 +28,8 @@ QByteArray Hex(const char *hex)
 QByteArray ImageOf(const Rows &rows, const RowEffectTable &effects)
 {
     Message message;
-    message.RowBitmaps = rows;
-    message.Effects = effects;
+    for (int r = 0; r < kRowCount; ++r)
+        message.Rows[r] = {{}, effects[r], rows[r]};
     return BuildDownloadImage(message);
 }
 

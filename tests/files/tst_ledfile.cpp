@@ -69,42 +69,42 @@ private slots:
         const QByteArray file = FormatLedFile(Content(true, {{"A", RowEffects::FromItems(-1, 2, -1)}}));
         QVERIFY(file.contains("\r\n01A929\r\n"));
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY(read.ok);
-        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].close, Transition::EndsToMiddle);
-        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
+        QVERIFY(read.ok());
+        QCOMPARE(read.content.Rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.close, Transition::EndsToMiddle);
+        QCOMPARE(read.content.Rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void roundTrip_data()
     {
         QTest::addColumn<Message>("content");
         Message eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
-        eng.RowBitmaps[0].fill(0x7F);
-        eng.RowBitmaps[1][60] = 0x41;
+        eng.Rows[0].dots.fill(0x7F);
+        eng.Rows[1].dots[60] = 0x41;
         QTest::newRow("Eng") << eng;
 
         Message cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
-        cn.RowBitmaps[0][0] = 0x80;
+        cn.Rows[0].dots[0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
         Message pictures = Content(true, {});
         for (int r = 0; r < kRowCount; ++r)
             for (int k = 0; k < kColumnCount; ++k)
-                pictures.RowBitmaps[r][k] = static_cast<quint8>(r * 31 + k * 7);
+                pictures.Rows[r].dots[k] = static_cast<quint8>(r * 31 + k * 7);
         QTest::newRow("pictures without text") << pictures;
 
         QList<TextRow> eight;
         for (int r = 0; r < kRowCount; ++r)
             eight.append({QByteArray(r + 1, char('a' + r)), RowEffects::FromItems(r % 6, (r + 1) % 6, r % 3)});
         Message all = Content(true, eight);
-        all.RowBitmaps[7].fill(0xFF);
+        all.Rows[7].dots.fill(0xFF);
         QTest::newRow("all eight rows") << all;
     }
     void roundTrip()
     {
         QFETCH(Message, content);
         const LedReadResult read = ParseLedFile(FormatLedFile(content));
-        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.content, content);
     }
 
@@ -121,16 +121,16 @@ private slots:
         QByteArray file = FileWith("Row:01Eng:0", {"02ab123"}, ending);
         file.chop(ending.size()); // no break after the last line either
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.content.RowsInUse, 1);
-        QCOMPARE(read.content.Texts[0], QByteArray("ab"));
+        QCOMPARE(read.content.Rows[0].text, QByteArray("ab"));
         QCOMPARE(read.content.Mode, InputMode::Cn);
     }
 
     void headerItemsAreFoundAnywhereInTheLine()
     {
         const LedReadResult read = ParseLedFile(FileWith("xyz Row:01 -- Eng:1 tail", {"00000"}));
-        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.content.RowsInUse, 1);
         QCOMPARE(read.content.Mode, InputMode::Eng);
     }
@@ -152,9 +152,9 @@ private slots:
         QByteArray file = FileWith("Row:" + count + "Eng:1", lines);
         file.replace(file.lastIndexOf("0,"), 2, "77,");
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.content.RowsInUse, rows);
-        QCOMPARE(read.content.RowBitmaps[7][119], 77);
+        QCOMPARE(read.content.Rows[7].dots[119], 77);
     }
 
     void columnValuesKeepTheirLowEightBits_data()
@@ -174,17 +174,17 @@ private slots:
         QByteArray file = FileWith("Row:00Eng:1", {});
         file.replace(13, 2, field + ','); // the first column of row 1
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(int(read.content.RowBitmaps[0][0]), value);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(int(read.content.Rows[0].dots[0]), value);
     }
 
     void effectDigitNamingNoItemLeavesNoSelection()
     {
         const LedReadResult read = ParseLedFile(FileWith("Row:01Eng:1", {"01A673"}));
-        QVERIFY(read.ok);
-        QCOMPARE(read.content.Effects[0].open, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].close, Transition::NoSelection);
-        QCOMPARE(read.content.Effects[0].turn, TurnMode::NoSelection);
+        QVERIFY(read.ok());
+        QCOMPARE(read.content.Rows[0].effects.open, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.close, Transition::NoSelection);
+        QCOMPARE(read.content.Rows[0].effects.turn, TurnMode::NoSelection);
     }
 
     void unicodeFilesAreReadThroughTheirMark_data()
@@ -203,8 +203,8 @@ private slots:
     {
         QFETCH(QByteArray, file);
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY2(read.ok, qPrintable(read.error));
-        QCOMPARE(read.content.Texts[0], QByteArray("\xd6\xd0"));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.content.Rows[0].text, QByteArray("\xd6\xd0"));
     }
 
     void badFiles_data()
@@ -238,8 +238,8 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, where);
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY(!read.ok);
-        QVERIFY(!read.empty);
+        QVERIFY(!read.ok());
+        QVERIFY(read.status != LedReadResult::Status::Empty);
         QVERIFY2(read.error.startsWith(where), qPrintable(read.error));
         QVERIFY(read.content.RowsInUse == 0);
     }
@@ -247,10 +247,10 @@ private slots:
     void aHeaderAloneIsAFileWithoutDots()
     {
         const LedReadResult read = ParseLedFile("Row:00Eng:0\r\n");
-        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.content.Mode, InputMode::Cn);
-        QVERIFY(!read.hasColumns);
-        QVERIFY(ParseLedFile(FileWith("Row:00Eng:1", {})).hasColumns);
+        QCOMPARE(read.status, LedReadResult::Status::HeaderOnly);
+        QCOMPARE(ParseLedFile(FileWith("Row:00Eng:1", {})).status, LedReadResult::Status::Whole);
     }
 
     // However long a bad field is, the message shows only its start.
@@ -260,7 +260,7 @@ private slots:
         const qsizetype first = file.indexOf("0,0,0,");
         file.replace(first, 6, "0," + QByteArray(10 * 1024 * 1024, 'z') + ",0,");
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY(!read.ok);
+        QVERIFY(!read.ok());
         QVERIFY2(read.error.size() < 120, qPrintable(read.error.left(200)));
         QVERIFY(read.error.contains(QStringLiteral("zzzz")));
         QVERIFY(read.error.contains(QStringLiteral("(10485760 bytes)")));
@@ -276,8 +276,8 @@ private slots:
     {
         QFETCH(QByteArray, file);
         const LedReadResult read = ParseLedFile(file);
-        QVERIFY(!read.ok);
-        QVERIFY(read.empty);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.status, LedReadResult::Status::Empty);
     }
 
     void ledExtension_data()

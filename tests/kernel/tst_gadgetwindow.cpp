@@ -316,8 +316,8 @@ private slots:
         QVERIFY(!DisplayTimer(w.form)->isActive());
         Button(w.form, "BtnClear")->click();
         QCOMPARE(w.form.message().RowsInUse, 0);
-        for (const RowBitmap &row : w.form.message().RowBitmaps)
-            QVERIFY(IsEmptyRow(row));
+        for (const MessageRow &row : w.form.message().Rows)
+            QVERIFY(IsEmptyRow(row.dots));
         QCOMPARE(Download(w.form).sentBytes(), 8); // still waiting, and nothing more went out
     }
 

@@ -13,10 +13,10 @@ private slots:
     {
         const Message message;
         for (int r = 0; r < kRowCount; ++r) {
-            QVERIFY(IsEmptyRow(message.RowBitmaps[r]));
-            QVERIFY(message.Texts[r].isEmpty());
+            QVERIFY(IsEmptyRow(message.Rows[r].dots));
+            QVERIFY(message.Rows[r].text.isEmpty());
             // The first item of every list, as a freshly filled list shows.
-            QCOMPARE(message.Effects[r], RowEffects::FromItems(0, 0, 0));
+            QCOMPARE(message.Rows[r].effects, RowEffects::FromItems(0, 0, 0));
         }
         QCOMPARE(message.RowsInUse, 0);
         QCOMPARE(message.Mode, InputMode::Eng);

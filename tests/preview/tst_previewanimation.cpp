@@ -6,12 +6,14 @@
 namespace {
 
 using Rows = std::array<RowBitmap, kRowCount>;
+// The rows' effects, given apart from their dots as these cases set them.
+using RowEffectTable = std::array<RowEffects, kRowCount>;
 
 Message MessageOf(const Rows &rows, const RowEffectTable &effects)
 {
     Message message;
-    message.RowBitmaps = rows;
-    message.Effects = effects;
+    for (int r = 0; r < kRowCount; ++r)
+        message.Rows[r] = {{}, effects[r], rows[r]};
     return message;
 }
 

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(w.prompts.messages(), QStringList{"Failed to Register Device Notifications"});
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
         QTest::keyClicks(w.edit(0), QStringLiteral("OK"));
-        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(!IsEmptyRow(w.message().Rows[0].dots));
     }
 
     void fanWithoutAccessIsExplained()

@@ -58,7 +58,7 @@ private slots:
         w.WhileOpen([&] {
             QVERIFY(w.editor()->isModal());
             QCOMPARE(w.form.workRow(), 0);
-            QCOMPARE(w.editor()->editBuffer(), DisplayOrder(w.message().RowBitmaps[0]));
+            QCOMPARE(w.editor()->editBuffer(), DisplayOrder(w.message().Rows[0].dots));
         });
     }
 
@@ -69,9 +69,9 @@ private slots:
         EditorFixture w;
         w.form.SetCnMode();
         w.edit(0)->setText(QStringLiteral("Hi") + Pictogram(1));
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
         w.WhileOpen([&] { w.editor()->CancelBtn->click(); });
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered("Hi\x01"));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered("Hi\x01"));
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -81,9 +81,9 @@ private slots:
         w.form.SetCnMode();
         w.edit(0)->setText(QString(30, QLatin1Char('W')));
         w.WhileOpen([&] {});
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered(QByteArray(30, 'W')));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered(QByteArray(30, 'W')));
         for (int r = 1; r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().Rows[r].dots));
     }
 
     // The editor says which row it is editing; its caption stays.
@@ -105,7 +105,7 @@ private slots:
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
         });
-        QCOMPARE(w.message().RowBitmaps[0][119 - 60], 0x40);
+        QCOMPARE(w.message().Rows[0].dots[119 - 60], 0x40);
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(2));
         QCOMPARE(w.message().RowsInUse, 1);
@@ -116,7 +116,7 @@ private slots:
         w.form.close();
         QVERIFY(w.prompts.shown.isEmpty());
         w.form.UndoClick();
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
         QVERIFY(!w.rowEnabled(1));
         QCOMPARE(w.message().RowsInUse, 0);
         QVERIFY(!w.modified());
@@ -130,11 +130,11 @@ private slots:
             w.Click(kTopLed6);
             w.editor()->OkBtn->click();
         });
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
         QVERIFY(!w.rowEnabled(1));
         QCOMPARE(w.message().RowsInUse, 0);
         w.form.UndoClick();
-        QCOMPARE(w.message().RowBitmaps[0][119 - 60], 0x40);
+        QCOMPARE(w.message().Rows[0].dots[119 - 60], 0x40);
     }
 
     void okOnTheLastRowCountsEightRows()
@@ -153,7 +153,7 @@ private slots:
             w.editor()->OkBtn->click();
         });
         QCOMPARE(w.message().RowsInUse, 8);
-        QCOMPARE(w.message().RowBitmaps[7][119 - 60], 0x40);
+        QCOMPARE(w.message().Rows[7].dots[119 - 60], 0x40);
     }
 
     // Kept on Cancel: stored, but the next row stays closed and the rows in
@@ -173,7 +173,7 @@ private slots:
             w.Click(kTopLed6);
             w.editor()->CancelBtn->click();
         });
-        QCOMPARE(w.message().RowBitmaps[0][119 - 60], keep ? 0x40 : 0x00);
+        QCOMPARE(w.message().Rows[0].dots[119 - 60], keep ? 0x40 : 0x00);
         QVERIFY(!w.rowEnabled(1));
         QCOMPARE(w.message().RowsInUse, 0);
     }
@@ -186,7 +186,7 @@ private slots:
             w.editor()->close();
         });
         QVERIFY(w.prompts.shown.isEmpty());
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
     }
 
     void retypingADrawnRowShowsTheTextAgain()
@@ -198,11 +198,11 @@ private slots:
             w.Click(kColumn1Led1);
             w.editor()->OkBtn->click();
         });
-        QVERIFY(w.message().RowBitmaps[0] != w.rendered("AB"));
+        QVERIFY(w.message().Rows[0].dots != w.rendered("AB"));
         w.edit(0)->setFocus();
         w.edit(0)->end(false);
         QTest::keyClicks(w.edit(0), QStringLiteral("C"));
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered("ABC"));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered("ABC"));
     }
 
     void previewPlaysOnBehindTheEditor()

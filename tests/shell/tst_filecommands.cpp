@@ -215,7 +215,8 @@ private slots:
         QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
         QCOMPARE(ReadAll(target).size(), FormatLedFile([&] {
                      Message saved = MessageOf(InputMode::Eng, {{"NEW", {}}});
-                     saved.RowBitmaps = w.message().RowBitmaps;
+                     for (int r = 0; r < kRowCount; ++r)
+                         saved.Rows[r].dots = w.message().Rows[r].dots;
                      return saved;
                  }()).size());
         QVERIFY(!w.modified());
@@ -293,8 +294,8 @@ private slots:
         Message content = MessageOf(InputMode::Cn, {{"\xd6\xd0\xce\xc4\x01", RowEffects::FromItems(2, 3, 1)},
                         {"abc", RowEffects::FromItems(0, 5, 2)},
                         {"", RowEffects::FromItems(4, 4, 0)}});
-        content.RowBitmaps[0].fill(0x11);
-        content.RowBitmaps[6][3] = 0x42;
+        content.Rows[0].dots.fill(0x11);
+        content.Rows[6].dots[3] = 0x42;
         const QString path = LedFixture(QStringLiteral("cn.led"), content);
         QVERIFY(!path.isEmpty());
 
@@ -318,7 +319,7 @@ private slots:
             QCOMPARE(w.rowEnabled(r), r <= 3);
         QCOMPARE(w.edit(3)->text(), QString());
         QCOMPARE(w.message().RowsInUse, 3);
-        QCOMPARE(w.message().RowBitmaps, content.RowBitmaps); // from the file, not rendered
+        QCOMPARE(MessageDots(w.message()), MessageDots(content)); // from the file, not rendered
         QVERIFY(!w.modified());
         QVERIFY(w.prompts.messages().isEmpty());
     }
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(w.form.currentRow(), 0);
         EngButton(w.form, 11 + ('Z' - ' '))->click();
         QCOMPARE(w.edit(0)->text(), QStringLiteral("ZONE"));
-        QVERIFY(w.message().Texts[5].isEmpty());
+        QVERIFY(w.message().Rows[5].text.isEmpty());
     }
 
     // A FIFO or a device picked in the save dialog is written into, never
@@ -431,7 +432,7 @@ private slots:
         WindowFixture w;
         QVERIFY(w.form.ReadLedFile(path));
         QCOMPARE(w.edit(0)->text(), QStringLiteral("AB"));
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
     }
 
     // Bytes that are no GBK character cannot be shown in an edit as they
@@ -439,7 +440,7 @@ private slots:
     void openAndSaveKeepsBytesNoEditCanShow()
     {
         Message content = MessageOf(InputMode::Cn, {{"\xff\xfe ok \x81\x20", RowEffects::FromItems(1, 2, 1)}});
-        content.RowBitmaps[0].fill(0x08);
+        content.Rows[0].dots.fill(0x08);
         const QString path = LedFixture(QStringLiteral("raw.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
@@ -456,8 +457,8 @@ private slots:
     void overlongTextFromAFileIsKeptUntilChanged()
     {
         Message content = MessageOf(InputMode::Eng, {{QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY"), {}}, {"", {}}});
-        content.RowBitmaps[0].fill(0x01);
-        content.RowBitmaps[1].fill(0x02);
+        content.Rows[0].dots.fill(0x01);
+        content.Rows[1].dots.fill(0x02);
         const QString path = LedFixture(QStringLiteral("long.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
@@ -471,21 +472,21 @@ private slots:
         w.edit(0)->end(false);
         QTest::keyClick(w.edit(0), Qt::Key_Backspace);
         QCOMPARE(w.edit(0)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered("ABCDEFGHIJKLMNOPQRST"));
-        QCOMPARE(w.message().RowBitmaps[1][0], 0x02); // the next row's dots are not touched
+        QCOMPARE(w.message().Rows[0].dots, w.rendered("ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(w.message().Rows[1].dots[0], 0x02); // the next row's dots are not touched
         QCOMPARE(w.edit(0)->maxLength(), 20);
     }
 
     void zeroRowCountStillLoadsTheDots()
     {
         Message content;
-        content.RowBitmaps[4].fill(0x55);
+        content.Rows[4].dots.fill(0x55);
         const QString path = LedFixture(QStringLiteral("dots.led"), content);
         QVERIFY(!path.isEmpty());
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("gone"));
         QVERIFY(w.form.ReadLedFile(path));
-        QCOMPARE(w.message().RowBitmaps, content.RowBitmaps);
+        QCOMPARE(MessageDots(w.message()), MessageDots(content));
         QCOMPARE(w.message().RowsInUse, 0);
         QCOMPARE(w.edit(0)->text(), QString());
     }
@@ -572,7 +573,7 @@ private slots:
         WindowFixture w;
         w.fillDots(3, 0x21);
         w.edit(0)->setText(QStringLiteral("GONE"));
-        const RowBitmapSet dots = w.message().RowBitmaps;
+        const RowBitmapSet dots = MessageDots(w.message());
         w.prompts.fileNames << path;
         w.form.BtnOpenClick();
         QVERIFY(w.prompts.messages().isEmpty());
@@ -580,7 +581,7 @@ private slots:
         QCOMPARE(Button(w.form, "BtnStart")->text(), QStringLiteral("开始   "));
         QCOMPARE(w.edit(0)->text(), QString());
         QVERIFY(!w.modified());
-        QCOMPARE(w.message().RowBitmaps[3], dots[3]);
+        QCOMPARE(w.message().Rows[3].dots, dots[3]);
     }
 
     void openingAMissingFileDoesNothing()
@@ -758,7 +759,7 @@ private slots:
         QVERIFY(!DisplayTimer(w.form)->isActive());
         QVERIFY(IsEmptyRow(Preview(w.form).state().PreviewDisplay));
         for (int r = 0; r < kRowCount; ++r) {
-            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().Rows[r].dots));
             QCOMPARE(w.edit(r)->text(), QString());
             QCOMPARE(w.rowEnabled(r), r == 0);
         }

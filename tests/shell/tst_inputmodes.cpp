@@ -121,14 +121,14 @@ private slots:
     {
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("A"));
-        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(!IsEmptyRow(w.message().Rows[0].dots));
         w.fillDots(1, 0x11); // a picture in a row without text
         w.document().setModified(false);
         w.setRowsInUse(0);
 
         w.form.SetEngMode();
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
-        QCOMPARE(w.message().RowBitmaps[1][0], 0x11);
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
+        QCOMPARE(w.message().Rows[1].dots[0], 0x11);
         QVERIFY(w.modified());
         QCOMPARE(w.message().RowsInUse, 1);
     }

@@ -60,18 +60,18 @@ const Change kChanges[] = {
      [](MessageDocument &d) {
          Message file;
          file.Mode = InputMode::Cn;
-         file.Texts[0] = "\xd6\xd0";
-         file.RowBitmaps[5] = Lit(0x0D);
+         file.Rows[0].text = "\xd6\xd0";
+         file.Rows[5].dots = Lit(0x0D);
          file.RowsInUse = 1;
-         d.load(file, true, QStringLiteral("/tmp/other.led"));
+         d.load({LedLoadResult::Status::Loaded, file, {}}, QStringLiteral("/tmp/other.led"));
      },
      "Open other.led"},
     {"open a header alone",
      [](MessageDocument &d) {
          Message file;
-         file.Texts[0] = "NEW";
+         file.Rows[0].text = "NEW";
          file.RowsInUse = 1;
-         d.load(file, false);
+         d.load({LedLoadResult::Status::HeaderOnly, file, {}});
      },
      "Open"},
 };
@@ -94,8 +94,8 @@ private slots:
         document.editRowEffects(2, RowEffects::FromItems(1, 2, 1));
         QCOMPARE(marks.size(), 1);
         QCOMPARE(marks.at(0).at(0).toBool(), true);
-        QCOMPARE(document.message().Texts[2], QByteArray("ABC"));
-        QCOMPARE(document.message().Effects[2], RowEffects::FromItems(1, 2, 1));
+        QCOMPARE(document.message().Rows[2].text, QByteArray("ABC"));
+        QCOMPARE(document.message().Rows[2].effects, RowEffects::FromItems(1, 2, 1));
         QCOMPARE(document.message().RowsInUse, 3);
 
         document.setModified(false);
@@ -124,7 +124,7 @@ private slots:
         MessageDocument document;
         document.setRowDots(4, Lit(0x11));
         QVERIFY(document.isModified());
-        QCOMPARE(document.message().RowBitmaps[4], Lit(0x11));
+        QCOMPARE(document.message().Rows[4].dots, Lit(0x11));
         QVERIFY(!document.holdsUnsavedPicture());
         QCOMPARE(document.message().RowsInUse, 0);
         QCOMPARE(document.openRows(), 1);
@@ -157,10 +157,10 @@ private slots:
         document.switchMode(mode);
         const Message &m = document.message();
         QCOMPARE(m.Mode, mode);
-        QVERIFY(m.Texts[0].isEmpty());
-        QCOMPARE(m.Effects[0], RowEffects{});
-        QCOMPARE(m.RowBitmaps[0] == Lit(0x22), textRowKeepsDots);
-        QCOMPARE(m.RowBitmaps[5], Lit(0x33));
+        QVERIFY(m.Rows[0].text.isEmpty());
+        QCOMPARE(m.Rows[0].effects, RowEffects{});
+        QCOMPARE(m.Rows[0].dots == Lit(0x22), textRowKeepsDots);
+        QCOMPARE(m.Rows[5].dots, Lit(0x33));
         QCOMPARE(m.RowsInUse, 1);
         QVERIFY(document.isModified());
 
@@ -177,7 +177,7 @@ private slots:
         document.countRowsInUse(8);
         document.clear();
         QCOMPARE(document.message().RowsInUse, 0);
-        QVERIFY(IsEmptyRow(document.message().RowBitmaps[7]));
+        QVERIFY(IsEmptyRow(document.message().Rows[7].dots));
         QVERIFY(document.isModified());
     }
 
@@ -251,14 +251,14 @@ private slots:
         QVERIFY(!document.isModified());
 
         QCOMPARE(document.undo(), 1);
-        QCOMPARE(document.message().Texts[1], RowText("HELP\x12"));
+        QCOMPARE(document.message().Rows[1].text, RowText("HELP\x12"));
         QVERIFY(document.isModified());
         for (int i = 0; i < 3; ++i)
             document.undo();
-        QVERIFY(document.message().Texts[2].isEmpty());
-        QCOMPARE(document.message().Texts[1], RowText("HEL"));
+        QVERIFY(document.message().Rows[2].text.isEmpty());
+        QCOMPARE(document.message().Rows[1].text, RowText("HEL"));
         QCOMPARE(document.undo(), 1);
-        QVERIFY(document.message().Texts[1].isEmpty());
+        QVERIFY(document.message().Rows[1].text.isEmpty());
         QCOMPARE(document.undo(), -1);
     }
 
@@ -402,22 +402,22 @@ private slots:
 
         Message file;
         file.Mode = InputMode::Cn;
-        file.Texts[0] = "\xd6\xd0";
-        file.Effects[0] = RowEffects::FromItems(-1, 4, 1);
-        file.RowBitmaps[0] = Lit(0x05);
+        file.Rows[0].text = "\xd6\xd0";
+        file.Rows[0].effects = RowEffects::FromItems(-1, 4, 1);
+        file.Rows[0].dots = Lit(0x05);
         file.RowsInUse = 1;
-        document.load(file, hasColumns);
+        document.load({hasColumns ? LedLoadResult::Status::Loaded : LedLoadResult::Status::HeaderOnly, file, {}});
 
         const Message &m = document.message();
         QCOMPARE(m.Mode, InputMode::Cn);
-        QCOMPARE(m.Texts[0], file.Texts[0]);
-        QCOMPARE(m.Effects[0], file.Effects[0]);
+        QCOMPARE(m.Rows[0].text, file.Rows[0].text);
+        QCOMPARE(m.Rows[0].effects, file.Rows[0].effects);
         if (hasColumns) {
             QCOMPARE(m, file);
         } else {
             QCOMPARE(m.RowsInUse, 4);
-            QCOMPARE(m.RowBitmaps[3], Lit(0x44));
-            QVERIFY(IsEmptyRow(m.RowBitmaps[0]));
+            QCOMPARE(m.Rows[3].dots, Lit(0x44));
+            QVERIFY(IsEmptyRow(m.Rows[0].dots));
         }
     }
 };

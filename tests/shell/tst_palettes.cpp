@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(w.edit(0)->text(), result);
         QCOMPARE(w.edit(0)->cursorPosition(), caret + 1);
         QVERIFY(w.edit(0)->hasFocus());
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered(result.toLatin1()));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered(result.toLatin1()));
     }
 
     void ampersandButtonInsertsOneAmpersand()
@@ -122,7 +122,7 @@ private slots:
         WindowFixture w;
         EngButton(w.form, 1)->click();
         QCOMPARE(ToRowText(w.edit(0)->text()), QByteArray("\x12"));
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered("\x12"));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered("\x12"));
     }
 
     void selectionStaysAndTheCharacterGoesInFront()
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(w.edit(0)->text().size(), 29);
         CnKey(w, 'z')->click();
         QCOMPARE(w.edit(0)->text(), QString(29, QLatin1Char('a')) + QLatin1Char('z'));
-        QCOMPARE(w.message().RowBitmaps[0][0], 0x33); // Cn mode renders nothing
+        QCOMPARE(w.message().Rows[0].dots[0], 0x33); // Cn mode renders nothing
     }
 
     void cnPictogramFitsARowOfWidth28()

@@ -102,16 +102,16 @@ private slots:
         w.edit(0)->setText(QStringLiteral("HELLO"));
         w.document().setModified(false);
         QVERIFY(w.Drop(w.edit(row), w.logoPath));
-        QVERIFY(w.message().Texts[row].isEmpty());
+        QVERIFY(w.message().Rows[row].text.isEmpty());
         QVERIFY(w.edit(row)->text().isEmpty());
-        QCOMPARE(w.message().RowBitmaps[row], PictureToRow(Logo()));
+        QCOMPARE(w.message().Rows[row].dots, PictureToRow(Logo()));
         QVERIFY(w.rowEnabled(row + 1));
         QCOMPARE(w.form.currentRow(), row);
         QVERIFY(w.message().RowsInUse >= row + 1);
         QVERIFY(w.modified());
         QVERIFY(w.prompts.shown.isEmpty());
         if (row == 1)
-            QCOMPARE(w.message().Texts[0], RowText("HELLO"));
+            QCOMPARE(w.message().Rows[0].text, RowText("HELLO"));
     }
 
     // An animation's frames go into the row dropped on and the rows after
@@ -139,11 +139,11 @@ private slots:
         QVERIFY(w.Drop(w.edit(0), path));
         for (int r = 0; r < kRowCount; ++r) {
             if (r < taken)
-                QCOMPARE(w.message().RowBitmaps[r], PictureToRow(Bars(r)));
+                QCOMPARE(w.message().Rows[r].dots, PictureToRow(Bars(r)));
             else if (r == occupied)
-                QCOMPARE(w.message().RowBitmaps[r], kept);
+                QCOMPARE(w.message().Rows[r].dots, kept);
             else
-                QVERIFY2(IsEmptyRow(w.message().RowBitmaps[r]), qPrintable(QString::number(r)));
+                QVERIFY2(IsEmptyRow(w.message().Rows[r].dots), qPrintable(QString::number(r)));
         }
         QVERIFY(w.rowEnabled(taken));
         QVERIFY(w.message().RowsInUse >= taken);
@@ -215,7 +215,7 @@ private slots:
         // file replaces it, and one undo brings it back.
         QCOMPARE(w.prompts.count(ScriptedPrompts::Kind::YesNo, QStringLiteral("You want to save the data?")), 1);
         QCOMPARE(w.prompts.shown.size(), 1);
-        QCOMPARE(w.message().Texts[0], RowText("FROM A FILE"));
+        QCOMPARE(w.message().Rows[0].text, RowText("FROM A FILE"));
         QCOMPARE(w.edit(1)->text(), QStringLiteral("SECOND"));
         QVERIFY(!w.modified());
         w.form.UndoClick();
@@ -239,9 +239,9 @@ private slots:
         });
         Button(w.form, "BtnEditor")->click();
 
-        QVERIFY(w.message().Texts[0].isEmpty());
+        QVERIFY(w.message().Rows[0].text.isEmpty());
         QVERIFY(w.edit(0)->text().isEmpty());
-        QCOMPARE(w.message().RowBitmaps[0], PictureToRow(RenderTextPicture(QStringLiteral("Ωmega")).picture));
+        QCOMPARE(w.message().Rows[0].dots, PictureToRow(RenderTextPicture(QStringLiteral("Ωmega")).picture));
         QVERIFY(w.rowEnabled(1));
         QVERIFY(w.modified());
 

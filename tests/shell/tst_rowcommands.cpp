@@ -84,8 +84,8 @@ struct ThreeRows : WindowFixture
         picture[7] = 0x7f;
         picture[100] = 0x01;
         document().setRowDots(1, picture);
-        one = {RowText("ONE"), message().Effects[0], message().RowBitmaps[0]};
-        three = {RowText("THREE"), message().Effects[2], message().RowBitmaps[2]};
+        one = {RowText("ONE"), message().Rows[0].effects, message().Rows[0].dots};
+        three = {RowText("THREE"), message().Rows[2].effects, message().Rows[2].dots};
         document().setModified(false);
     }
 
@@ -98,9 +98,9 @@ struct ThreeRows : WindowFixture
     // Row r of the message and its controls hold row.
     void expectRow(int r, const Row &row)
     {
-        QCOMPARE(message().Texts[r], row.text);
-        QCOMPARE(message().Effects[r], row.effects);
-        QCOMPARE(message().RowBitmaps[r], row.dots);
+        QCOMPARE(message().Rows[r].text, row.text);
+        QCOMPARE(message().Rows[r].effects, row.effects);
+        QCOMPARE(message().Rows[r].dots, row.dots);
         QCOMPARE(::Row(form, r).text(), row.text);
         QCOMPARE(::Row(form, r).effects(), row.effects);
     }
@@ -243,19 +243,19 @@ private slots:
         w.expectRow(1, w.three);
         w.expectRow(2, w.pictureRow());
         QCOMPARE(QApplication::focusWidget(), w.edit(2));
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[3]));
+        QVERIFY(IsEmptyRow(w.message().Rows[3].dots));
 
         // The file saved afterwards holds the rows as moved.
         QTemporaryDir dir;
         w.prompts.fileNames << dir.filePath(QStringLiteral("moved.led"));
         Button(w.form, "BtnSave")->click();
         const LedReadResult read = ParseLedFile(ReadAll(dir.filePath(QStringLiteral("moved.led"))));
-        QVERIFY(read.ok);
-        QCOMPARE(read.content.Texts[0], RowText("ONE"));
-        QCOMPARE(read.content.Effects[0], w.one.effects);
-        QCOMPARE(read.content.Texts[1], RowText("THREE"));
-        QCOMPARE(read.content.Effects[1], w.three.effects);
-        QCOMPARE(read.content.RowBitmaps[2], w.picture);
+        QVERIFY(read.ok());
+        QCOMPARE(read.content.Rows[0].text, RowText("ONE"));
+        QCOMPARE(read.content.Rows[0].effects, w.one.effects);
+        QCOMPARE(read.content.Rows[1].text, RowText("THREE"));
+        QCOMPARE(read.content.Rows[1].effects, w.three.effects);
+        QCOMPARE(read.content.Rows[2].dots, w.picture);
         QVERIFY(read.content.RowsInUse >= 3);
     }
 
@@ -312,7 +312,7 @@ private slots:
         w.form.SetCnMode();
         QTest::mouseClick(w.edit(0), Qt::LeftButton);
         Compose(w.edit(0), QStringLiteral("中說"));
-        QCOMPARE(w.message().Texts[0], RowText("\xd6\xd0\xd5\x66"));
+        QCOMPARE(w.message().Rows[0].text, RowText("\xd6\xd0\xd5\x66"));
         QCOMPARE(Panel(w), QStringLiteral("Row 1: the fan shows \"說\" as \"f\""));
         Compose(w.edit(0), QStringLiteral("文"));
         QCOMPARE(Panel(w), QStringLiteral("Row 1: 6 of 30 units"));
@@ -363,7 +363,7 @@ private slots:
         w.edit(1)->setEnabled(true);
         QTest::mouseClick(w.edit(1), Qt::LeftButton);
         QTest::keyClick(w.edit(1), Qt::Key_Up, Qt::AltModifier);
-        QCOMPARE(w.message().RowBitmaps[1], dots);
+        QCOMPARE(w.message().Rows[1].dots, dots);
         w.form.AskToSave();
         QCOMPARE(w.prompts.count(ScriptedPrompts::Kind::YesNo, QStringLiteral("You want to save the data?")), 1);
     }

@@ -103,7 +103,7 @@ private slots:
     {
         RowsFixture f;
         f.control<QComboBox>("CBC", 0)->setCurrentIndex(2);
-        QCOMPARE(f.document.message().Effects[0].turn, TurnMode::Counterclockwise);
+        QCOMPARE(f.document.message().Rows[0].effects.turn, TurnMode::Counterclockwise);
         QVERIFY(f.document.isModified());
     }
 
@@ -116,7 +116,7 @@ private slots:
         f.document.editRowText(1, "TWO");
         f.rows.edit(1)->setCursorPosition(2);
         f.rows.moveRow(1, -1);
-        QCOMPARE(f.document.message().Texts[0], RowText("TWO"));
+        QCOMPARE(f.document.message().Rows[0].text, RowText("TWO"));
         QCOMPARE(f.rows.current(), 0);
         QVERIFY(f.rows.edit(0)->hasFocus());
         QCOMPARE(f.rows.edit(0)->cursorPosition(), 2);
@@ -126,9 +126,9 @@ private slots:
         QCOMPARE(f.rearranged.size(), 1);
 
         f.rows.duplicateRow(0);
-        QCOMPARE(f.document.message().Texts[2], RowText("TWO"));
+        QCOMPARE(f.document.message().Rows[2].text, RowText("TWO"));
         f.rows.clearRow(1);
-        QVERIFY(f.document.message().Texts[1].isEmpty());
+        QVERIFY(f.document.message().Rows[1].text.isEmpty());
         QCOMPARE(f.rows.current(), 1);
         QCOMPARE(f.rearranged.size(), 3);
     }

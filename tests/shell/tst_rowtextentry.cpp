@@ -29,8 +29,8 @@ private slots:
         WindowFixture w;
         QTest::keyClicks(w.edit(0), QStringLiteral("A"));
         QCOMPARE(w.form.currentRow(), 0);
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered("A"));
-        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[0]));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered("A"));
+        QVERIFY(!IsEmptyRow(w.message().Rows[0].dots));
         QVERIFY(w.rowEnabled(1));
         QVERIFY(!w.rowEnabled(2));
         QCOMPARE(w.message().RowsInUse, 1);
@@ -46,8 +46,8 @@ private slots:
         w.edit(0)->setFocus();
         QTest::keySequence(w.edit(0), QKeySequence::Paste);
         QCOMPARE(w.edit(0)->text(), pasted.left(20));
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered(pasted.left(20).toLatin1()));
-        QVERIFY(w.message().RowBitmaps[0][0] == 0 && w.message().RowBitmaps[0][119] != 0);
+        QCOMPARE(w.message().Rows[0].dots, w.rendered(pasted.left(20).toLatin1()));
+        QVERIFY(w.message().Rows[0].dots[0] == 0 && w.message().Rows[0].dots[119] != 0);
     }
 
     // A double-byte character passes the character limit of the edit but
@@ -59,9 +59,9 @@ private slots:
         w.edit(0)->setText(text);
         QCOMPARE(w.edit(0)->text(), text);
         QCOMPARE(w.prompts.messages(), QStringList{kRefusedCharacterMessage});
-        QCOMPARE(w.message().RowBitmaps[0], w.rendered(ToRowText(text)));
+        QCOMPARE(w.message().Rows[0].dots, w.rendered(ToRowText(text)));
         for (int r = 1; r < kRowCount; ++r)
-            QVERIFY(IsEmptyRow(w.message().RowBitmaps[r]));
+            QVERIFY(IsEmptyRow(w.message().Rows[r].dots));
     }
 
     void refusedByteIsReportedAndRenderedBlank()
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("LED"));
         // Byte 5 has no glyph: "A" moves five columns right of where "AB"
         // would put it and a blank column stands between the two letters.
-        const RowBitmap row = w.message().RowBitmaps[0];
+        const RowBitmap row = w.message().Rows[0].dots;
         QCOMPARE(row, w.rendered(QByteArray("A\x05" "B")));
         const RowBitmap ab = w.rendered("AB");
         for (int c = 0; c < 5; ++c)
@@ -102,7 +102,7 @@ private slots:
         w.fillDots(0, 0x22); // Cn mode never renders on a change
         w.edit(0)->setText(text);
         QCOMPARE(w.edit(0)->text(), kept);
-        QCOMPARE(w.message().RowBitmaps[0][0], 0x22);
+        QCOMPARE(w.message().Rows[0].dots[0], 0x22);
         QVERIFY(w.prompts.shown.isEmpty());
         QVERIFY(w.rowEnabled(1));
         QCOMPARE(w.message().RowsInUse, 1);
@@ -125,7 +125,7 @@ private slots:
             w.edit(r)->setText(QStringLiteral("R"));
         QCOMPARE(w.form.currentRow(), 7);
         QCOMPARE(w.message().RowsInUse, 8);
-        QVERIFY(!IsEmptyRow(w.message().RowBitmaps[7]));
+        QVERIFY(!IsEmptyRow(w.message().Rows[7].dots));
     }
 
     // Texts the program puts into the rows (a file's) are no edits: the
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(w.form.currentRow(), 0);
         QCOMPARE(w.document().history().count(), 1);
         QCOMPARE(w.document().history().undoText(), QStringLiteral("Open third.led"));
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[2]));
+        QVERIFY(IsEmptyRow(w.message().Rows[2].dots));
         QVERIFY(w.prompts.messages().isEmpty());
     }
 
@@ -204,9 +204,9 @@ private slots:
         QTest::mouseClick(w.edit(3), Qt::LeftButton);
         QCOMPARE(w.form.currentRow(), 3);
         w.form.RenderRow(QByteArray("A"));
-        QCOMPARE(w.message().RowBitmaps[3], w.rendered("A"));
+        QCOMPARE(w.message().Rows[3].dots, w.rendered("A"));
         for (int r : {0, 1, 2, 4, 5, 6, 7})
-            QCOMPARE(w.message().RowBitmaps[r][0], 0x55);
+            QCOMPARE(w.message().Rows[r].dots[0], 0x55);
     }
 
     void clickIntoTheLastRowCountsEightRows()

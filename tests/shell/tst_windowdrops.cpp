@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(f.taken.size(), picture ? 1 : 0);
         if (picture) {
             QCOMPARE(f.taken[0][0].toInt(), 2);
-            QCOMPARE(f.document.message().RowBitmaps[2], PictureToRow(Logo()));
+            QCOMPARE(f.document.message().Rows[2].dots, PictureToRow(Logo()));
         } else {
             QVERIFY(f.document.message() == Message{});
         }

@@ -47,18 +47,18 @@ private slots:
 
         QTest::mouseClick(w.edit(1), Qt::LeftButton);
         QTest::keyClicks(w.edit(1), QStringLiteral("A"));
-        QCOMPARE(w.message().RowBitmaps[1], w.rendered("A"));
+        QCOMPARE(w.message().Rows[1].dots, w.rendered("A"));
         QVERIFY(w.edit(1)->placeholderText().isEmpty());
 
         QTest::keyClick(w.edit(1), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w.message().RowBitmaps[1], Picture());
+        QCOMPARE(w.message().Rows[1].dots, Picture());
         QVERIFY(w.edit(1)->text().isEmpty());
         QVERIFY(!w.modified());
         QVERIFY(!w.edit(1)->placeholderText().isEmpty());
 
         QTest::keyClick(w.edit(1), redo.key(), redo.keyboardModifiers());
         QCOMPARE(w.edit(1)->text(), QStringLiteral("A"));
-        QCOMPARE(w.message().RowBitmaps[1], w.rendered("A"));
+        QCOMPARE(w.message().Rows[1].dots, w.rendered("A"));
         QVERIFY(w.modified());
     }
 
@@ -90,7 +90,7 @@ private slots:
         QTest::keyClick(w.edit(1), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(w.edit(0)->text().isEmpty());
         QVERIFY(!w.modified());
-        QVERIFY(IsEmptyRow(w.message().RowBitmaps[0]));
+        QVERIFY(IsEmptyRow(w.message().Rows[0].dots));
     }
 
     // The row menu's Undo and Redo are the message's, named by their step.

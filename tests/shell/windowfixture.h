@@ -44,7 +44,7 @@ struct WindowFixture
     // One column of a row's dots changed, as a picture would change it.
     void setDot(int row, int column, quint8 value)
     {
-        RowBitmap dots = message().RowBitmaps[row];
+        RowBitmap dots = message().Rows[row].dots;
         dots[column] = value;
         document().setRowDots(row, dots);
     }
@@ -55,7 +55,7 @@ struct WindowFixture
         Message changed = message();
         changed.RowsInUse = count;
         const bool wasModified = modified();
-        document().load(changed, true);
+        document().load({LedLoadResult::Status::Loaded, changed, {}});
         document().setModified(wasModified);
     }
     QLineEdit *edit(int row) { return RowEdit(form, row); }

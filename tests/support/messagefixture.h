@@ -17,8 +17,8 @@ inline Message MessageOf(InputMode mode, const QList<TextRow> &rows)
     Message message;
     message.Mode = mode;
     for (qsizetype r = 0; r < rows.size() && r < kRowCount; ++r) {
-        message.Texts[r] = rows[r].text;
-        message.Effects[r] = rows[r].effects;
+        message.Rows[r].text = rows[r].text;
+        message.Rows[r].effects = rows[r].effects;
     }
     message.RowsInUse = static_cast<int>(std::min<qsizetype>(rows.size(), kRowCount));
     return message;

@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         // Row 1 as text, then a smile drawn by hand around 6 o'clock, as
         // clicks on the grid would draw it.
         RowEdit(window, 0)->setText(QStringLiteral("HI"));
-        editor.LoadRow(window.message().RowBitmaps[0], 1);
+        editor.LoadRow(window.message().Rows[0].dots, 1);
         for (const QPoint at : {QPoint(262, 402), QPoint(244, 478), QPoint(450, 242), QPoint(113, 254)})
             editor.MainImageMouseDown(at.x(), at.y());
         editor.MainImageMouseUp();

@@ -1,7 +1,11 @@
 #include "cli/commands/commandtable.h"
 
 #include "cli/clifiles.h"
+#include "cli/clipictures.h"
 #include "cli/composer.h"
+#include "cli/effectwords.h"
+#include "cli/optionorder.h"
+#include "cli/rowargument.h"
 #include "files/ledfile.h"
 #include "model/glyphfile.h"
 #include "model/printable.h"

@@ -1,6 +1,7 @@
 #include "cli/commands/commandtable.h"
 
-#include "cli/composer.h"
+#include "cli/rowargument.h"
+#include "cli/rowreport.h"
 #include "files/ledfile.h"
 #include "model/effects.h"
 #include "model/glyphfile.h"
@@ -47,7 +48,6 @@ int RunShow(Command &cli)
 
     const Message &content = input.content;
     const InputMode mode = content.Mode;
-    const RowEffectTable &effects = content.Effects;
     // A terminal that is not set up for UTF-8 would show the blocks as junk.
     const bool ascii = parser.isSet(QStringLiteral("ascii")) || !cli.context().utf8Locale;
     const QString lit = ascii ? QStringLiteral("#") : QStringLiteral("\u2588");
@@ -62,11 +62,12 @@ int RunShow(Command &cli)
                                                      : QStringLiteral("none");
     };
     for (int r = 0; r < shown; ++r) {
-        const RowEffects &e = effects[static_cast<size_t>(r)];
-        const QString text = r < content.RowsInUse ? EncodeRowText(content.Texts[r]) : QString();
+        const MessageRow &row = content.Rows[static_cast<size_t>(r)];
+        const RowEffects &e = row.effects;
+        const QString text = r < content.RowsInUse ? EncodeRowText(row.text) : QString();
         cli.print(QString());
-        const RowBitmap &stored = content.RowBitmaps[static_cast<size_t>(r)];
-        const RowText &written = r < content.RowsInUse ? content.Texts[r] : RowText();
+        const RowBitmap &stored = row.dots;
+        const RowText &written = r < content.RowsInUse ? row.text : RowText();
         const QString measure = RowMeasure(mode, written, stored, glyphs);
         if (prompts.shown() > 0)
             return kExitFailure; // the glyph file could not be read after all; it said why
