@@ -105,7 +105,8 @@ void Import(benchmark::State &state, const QByteArray &bytes, const QString &nam
         benchmark::DoNotOptimize(PictureToRow(frames.frames.first(), {}));
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    state.counters["reader_cpu_ms"] = benchmark::Counter(ChildrenCpuMs() - childrenBefore, benchmark::Counter::kAvgIterations);
+    state.counters["reader_cpu_ms"] =
+        benchmark::Counter(ChildrenCpuMs() - childrenBefore, benchmark::Counter::kAvgIterations);
 }
 
 // A photograph's import into the band, as a drop on a row does it, at a

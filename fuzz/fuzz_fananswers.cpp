@@ -187,8 +187,8 @@ public:
             case 5: // the driver gives up: the fan went away, or its time ran out
                 m_transfer.Fail();
                 m_failed = m_failed || m_model.underWay();
-                Expect(m_transfer.phase() != DownloadTransfer::Phase::AwaitingAcceptance &&
-                           m_transfer.phase() != DownloadTransfer::Phase::Sending,
+                Expect(m_transfer.phase() != DownloadTransfer::Phase::AwaitingAcceptance
+                           && m_transfer.phase() != DownloadTransfer::Phase::Sending,
                        "a transfer given up is still under way");
                 break;
             case 6:
@@ -331,8 +331,8 @@ private:
             }
             Expect(step.report[0] == 0, "a report goes out with a report ID");
             for (int i = 0; i < kReportDataSize; ++i)
-                Expect(step.report[static_cast<size_t>(i) + 1] ==
-                           static_cast<unsigned char>(m_model.image[m_model.sent + i]),
+                Expect(step.report[static_cast<size_t>(i) + 1]
+                           == static_cast<unsigned char>(m_model.image[m_model.sent + i]),
                        "a report goes out that is not the image's next 8 bytes");
             m_model.sent += kReportDataSize;
             m_previous = step.report;
@@ -341,8 +341,7 @@ private:
         }
         case Action::Done:
             Expect(!m_failed, "a transfer given up is done");
-            Expect(m_model.sent == m_model.reports() * kReportDataSize,
-                   "done before every report went out");
+            Expect(m_model.sent == m_model.reports() * kReportDataSize, "done before every report went out");
             Expect(m_model.reports() == 0 || m_model.accepted, "done before the fan took the download");
             m_model.done = true;
             break;
@@ -369,8 +368,7 @@ private:
         for (unsigned char &b : report)
             b = m_script.byte();
         const Report before = report;
-        StoreHidRead(report, reinterpret_cast<const unsigned char *>(read.constData()),
-                     static_cast<size_t>(length));
+        StoreHidRead(report, reinterpret_cast<const unsigned char *>(read.constData()), static_cast<size_t>(length));
         Expect(report[0] == 0, "a stored read leaves a report ID");
         for (int i = 1; i < kReportLength; ++i) {
             const auto at = static_cast<size_t>(i);

@@ -5,9 +5,9 @@
 namespace {
 
 // Qt's own options, for QApplication to take: with a value, then without.
-const char *const kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
-                                       "stylesheet", "session", "display", "geometry", "qwindowgeometry",
-                                       "qwindowtitle", "qwindowicon"};
+const char *const kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                       "style",    "stylesheet",         "session",       "display",
+                                       "geometry", "qwindowgeometry",    "qwindowtitle",  "qwindowicon"};
 const char *const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 } // namespace
@@ -18,7 +18,8 @@ EditorCommandLine ParseEditorCommandLine(const QStringList &arguments, const QSt
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Composes messages for the USB LED fan (HID 0c45:7701), previews them and downloads them."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
     const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")},
                                          QStringLiteral("Show the version and exit."));
     parser.addOption(help);

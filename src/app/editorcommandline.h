@@ -11,9 +11,9 @@ struct EditorCommandLine
 {
     bool exitNow = false; // answered already: print output or error, exit with exitStatus
     int exitStatus = 0;
-    QString output;       // for standard output
-    QString error;        // for standard error
-    QString file;         // the message file to open, if any
+    QString output; // for standard output
+    QString error;  // for standard error
+    QString file;   // the message file to open, if any
 };
 
 EditorCommandLine ParseEditorCommandLine(const QStringList &arguments, const QString &version);

@@ -28,9 +28,7 @@ int main(int argc, char *argv[])
     VortigramApplication app(argc, argv);
     VortigramApplication::setDesktopIdentity();
     QtUserPrompts prompts;
-    app.setExceptionDisplay([&prompts](const QString &message) {
-        prompts.showMessage(message, kApplicationTitle);
-    });
+    app.setExceptionDisplay([&prompts](const QString &message) { prompts.showMessage(message, kApplicationTitle); });
 
     // A session that ends sends these; the program then ends in order, its
     // font files removed, and asks nothing. Watched before the font files

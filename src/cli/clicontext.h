@@ -16,11 +16,11 @@ class HidPlatform;
 // they are part of the program's interface, listed in --help and the manual.
 enum ExitStatus : int {
     kExitSuccess = 0,
-    kExitFailure = 1,     // anything else: an output file that cannot be written, no whole glyph file
-    kExitBadInput = 2,    // bad usage, a bad input file, compose --strict refusing a row too long or left dark
-    kExitNoFan = 3,       // no fan attached
-    kExitNoAccess = 4,    // a fan is attached, but this user may not open it
-    kExitFanStopped = 5,  // the fan stopped answering or went away during a download
+    kExitFailure = 1,    // anything else: an output file that cannot be written, no whole glyph file
+    kExitBadInput = 2,   // bad usage, a bad input file, compose --strict refusing a row too long or left dark
+    kExitNoFan = 3,      // no fan attached
+    kExitNoAccess = 4,   // a fan is attached, but this user may not open it
+    kExitFanStopped = 5, // the fan stopped answering or went away during a download
     kExitInterrupted = 130,
 };
 

@@ -127,9 +127,8 @@ void CliDownload::handle(DownloadTransfer::Step step)
             break;
         case DownloadTransfer::Action::Done: {
             // A tagged line has named the fan already.
-            QString said = QStringLiteral("Sent %1 reports (%2 bytes)")
-                               .arg(m_transfer.reportCount())
-                               .arg(m_transfer.sentBytes());
+            QString said =
+                QStringLiteral("Sent %1 reports (%2 bytes)").arg(m_transfer.reportCount()).arg(m_transfer.sentBytes());
             said += m_options.tagLines ? QStringLiteral(".") : QStringLiteral(" to %1.").arg(m_link.DevicePath());
             // Each one is no reason to stop, but together they tell of a fan
             // or a bus in trouble.
@@ -195,11 +194,10 @@ void CliDownload::timedOut()
     if (!m_running)
         return;
     m_transfer.Fail();
-    finish(kExitFanStopped,
-           QStringLiteral("The fan stopped answering: no answer to report %1 of %2 within %3 s.")
-               .arg(m_transfer.reportsSent())
-               .arg(m_transfer.reportCount())
-               .arg(m_options.timeoutMs / 1000.0));
+    finish(kExitFanStopped, QStringLiteral("The fan stopped answering: no answer to report %1 of %2 within %3 s.")
+                                .arg(m_transfer.reportsSent())
+                                .arg(m_transfer.reportCount())
+                                .arg(m_options.timeoutMs / 1000.0));
 }
 
 void CliDownload::interrupt()

@@ -23,8 +23,8 @@ class CliDownload : public QObject
 public:
     struct Options
     {
-        QString devicePath;    // empty: the first fan found
-        int timeoutMs = 3000;  // without an answer, the download ends
+        QString devicePath;   // empty: the first fan found
+        int timeoutMs = 3000; // without an answer, the download ends
         bool progressBar = false;
         // Every line starts with the fan's path and the closing words are
         // one line, so that downloads side by side can be told apart.

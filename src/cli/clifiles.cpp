@@ -37,7 +37,7 @@ QString WriteOutputFile(const QString &path, const QByteArray &bytes)
 LedLoadResult LoadInputFile(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat info{};
+    struct stat info = {};
     if (StatFollowed(path, &info) && S_ISFIFO(info.st_mode)) {
         // Opening waits for a writer, as reading from standard input does.
         QFile pipe(path);
@@ -56,8 +56,8 @@ bool IsFileAt(QIODevice &device, const QString &path)
 {
 #ifdef Q_OS_UNIX
     const auto *file = qobject_cast<QFile *>(&device);
-    struct stat open{};
-    struct stat named{};
+    struct stat open = {};
+    struct stat named = {};
     return file && file->handle() >= 0 && ::fstat(file->handle(), &open) == 0 && S_ISREG(open.st_mode)
            && StatFollowed(path, &named) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 #else
@@ -69,8 +69,8 @@ bool IsFileAt(QIODevice &device, const QString &path)
 bool SameFile(const QString &first, const QString &second)
 {
 #ifdef Q_OS_UNIX
-    struct stat a{};
-    struct stat b{};
+    struct stat a = {};
+    struct stat b = {};
     return StatFollowed(first, &a) && StatFollowed(second, &b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 #else
     const QString canonical = QFileInfo(first).canonicalFilePath();

@@ -38,12 +38,12 @@ PictureRows RowsOfFrames(const PictureFrames &read, const QString &name, int fre
     for (const RowBitmap &dots : laid.dots)
         result.rows.append({QString(), {}, dots});
     if (laid.framesLeftOut)
-        result.warning = free == 1
-                             ? QStringLiteral("%1 has more frames than the one row left for it; only its first is used")
-                                   .arg(name)
-                             : QStringLiteral("%1 has more frames than the %2 rows left for it; only its first %2 are used")
-                                   .arg(name)
-                                   .arg(free);
+        result.warning =
+            free == 1
+                ? QStringLiteral("%1 has more frames than the one row left for it; only its first is used").arg(name)
+                : QStringLiteral("%1 has more frames than the %2 rows left for it; only its first %2 are used")
+                      .arg(name)
+                      .arg(free);
     result.ok = true;
     return result;
 }

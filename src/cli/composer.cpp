@@ -21,7 +21,8 @@ QString CharacterName(const QString &character)
         return QStringLiteral("the control character %1").arg(EscapedCode(static_cast<quint8>(code)));
     if (code < 0x7F)
         return QStringLiteral("the character \"%1\"").arg(character);
-    return QStringLiteral("the character \"%1\" (U+%2)").arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return QStringLiteral("the character \"%1\" (U+%2)")
+        .arg(character, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 // Why the mode refuses character, or an empty string when it takes it.
@@ -30,9 +31,8 @@ QString Refusal(InputMode mode, const QString &character)
     const RowText bytes = ToRowText(character);
     if (bytes == "?" && character != QLatin1String("?"))
         return QStringLiteral("has no GBK code");
-    const bool accepted = std::all_of(bytes.begin(), bytes.end(), [mode](char b) {
-        return IsAcceptedByte(mode, static_cast<quint8>(b));
-    });
+    const bool accepted = std::all_of(bytes.begin(), bytes.end(),
+                                      [mode](char b) { return IsAcceptedByte(mode, static_cast<quint8>(b)); });
     if (accepted)
         return {};
     return mode == InputMode::Eng ? QStringLiteral("is not allowed in Eng mode")
@@ -89,8 +89,7 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         for (const QString &character : Characters(row.text)) {
             const QString why = Refusal(mode, character);
             if (!why.isEmpty()) {
-                outcome.error = QStringLiteral("row %1: %2 %3.")
-                                    .arg(r + 1).arg(CharacterName(character), why);
+                outcome.error = QStringLiteral("row %1: %2 %3.").arg(r + 1).arg(CharacterName(character), why);
                 return outcome;
             }
         }
@@ -108,10 +107,10 @@ ComposeOutcome ComposeMessage(InputMode mode, const QList<ComposedRow> &rows, Gl
         const RowBitmap &dots = composed.dots = RasteriseText(text, glyphs);
         const QList<RowText> dark = CharactersWithoutDots(text, glyphs);
         if (!dark.isEmpty())
-            outcome.withoutDots.append(QStringLiteral("row %1: the fan shows no dots for %2%3")
-                                           .arg(QString::number(r + 1), CharacterList(dark),
-                                                IsEmptyRow(dots) ? QStringLiteral(", so the row is blank on the fan")
-                                                                 : QString()));
+            outcome.withoutDots.append(
+                QStringLiteral("row %1: the fan shows no dots for %2%3")
+                    .arg(QString::number(r + 1), CharacterList(dark),
+                         IsEmptyRow(dots) ? QStringLiteral(", so the row is blank on the fan") : QString()));
         const QString misdrawn = mode == InputMode::Cn ? DescribeMisdrawn(text) : QString();
         if (!misdrawn.isEmpty())
             outcome.misdrawn.append(QStringLiteral("row %1: the fan shows %2").arg(QString::number(r + 1), misdrawn));

@@ -36,8 +36,7 @@ std::optional<int> ParseEffectChoice(EffectList list, const QString &word)
     const QString wanted = Normalised(word);
     for (int i = 0; i < captions.size(); ++i) {
         const QString caption = Normalised(captions[i]);
-        if (wanted == caption
-            || (caption.startsWith(QLatin1String("from ")) && wanted == caption.mid(5)))
+        if (wanted == caption || (caption.startsWith(QLatin1String("from ")) && wanted == caption.mid(5)))
             return i;
     }
     return std::nullopt;

@@ -141,8 +141,8 @@ struct IndexedCanvas
         , picture(size, size, QImage::Format_Indexed8)
     {
         if (ok()) {
-            picture.setColorTable({qRgb(kBackground.Red, kBackground.Green, kBackground.Blue),
-                                   qRgb(kLit.Red, kLit.Green, kLit.Blue)});
+            picture.setColorTable(
+                {qRgb(kBackground.Red, kBackground.Green, kBackground.Blue), qRgb(kLit.Red, kLit.Green, kLit.Blue)});
             picture.fill(kBackgroundIndex);
         }
     }
@@ -209,9 +209,9 @@ bool PutLoopForever(GifFileType *gif)
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType repeatAlways[] = {1, 0, 0};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
-        && EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK
-        && EGifPutExtensionBlock(gif, sizeof repeatAlways, repeatAlways) == GIF_OK
-        && EGifPutExtensionTrailer(gif) == GIF_OK;
+           && EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK
+           && EGifPutExtensionBlock(gif, sizeof repeatAlways, repeatAlways) == GIF_OK
+           && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 // picture's part as a frame standing ticks. A GIF frame need hold no more
@@ -245,8 +245,8 @@ struct GifCloser
 
 // The GIF written into sink; false, with why in error, when giflib fails.
 // Memory running short may also end it with std::bad_alloc.
-bool WriteGif(MemorySink &sink, const Message &message, int ticks, int size,
-              QString *error, const RenderProgress &progress)
+bool WriteGif(MemorySink &sink, const Message &message, int ticks, int size, QString *error,
+              const RenderProgress &progress)
 {
     if (!ReadyPaintingThread()) {
         *error = kNoMemory;

@@ -27,8 +27,8 @@ void EndInterrupted()
 {
     static const char kSaid[] = "Interrupted.\n";
     // Ctrl-C's ^C, or a progress bar, is left on a line of its own.
-    if (g_newlineFirst.load())
-        [[maybe_unused]] const ssize_t newline = ::write(STDERR_FILENO, "\n", 1);
+    if (g_newlineFirst.load()) [[maybe_unused]]
+        const ssize_t newline = ::write(STDERR_FILENO, "\n", 1);
     [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
     ::_exit(kExitInterrupted);
 }
@@ -56,7 +56,9 @@ InterruptExit::InterruptExit(bool errIsTerminal)
     : m_saved(std::make_unique<Saved>())
 {
     g_newlineFirst.store(errIsTerminal);
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = EndOnSignal;
     sigemptyset(&action.sa_mask);
     // Restarted, so the library calls under way when a held-back signal

@@ -54,12 +54,12 @@ RowArgument DecodeRowArgument(const QString &written, InputMode mode)
             const std::optional<Pictogram> pictogram = FindPictogram(mode, name);
             if (!pictogram) {
                 const InputMode other = mode == InputMode::Eng ? InputMode::Cn : InputMode::Eng;
-                return fail(FindPictogram(other, name)
-                                ? QStringLiteral("{%1} is a pictogram of %2 mode only").arg(name, ModeName(other))
-                                : QStringLiteral("{%1} names no pictogram of %2 mode; \"vortigram-cli pictograms%3\" "
-                                                 "lists them")
-                                      .arg(name, ModeName(mode),
-                                           mode == InputMode::Cn ? QStringLiteral(" --cn") : QString()));
+                return fail(
+                    FindPictogram(other, name)
+                        ? QStringLiteral("{%1} is a pictogram of %2 mode only").arg(name, ModeName(other))
+                        : QStringLiteral("{%1} names no pictogram of %2 mode; \"vortigram-cli pictograms%3\" "
+                                         "lists them")
+                              .arg(name, ModeName(mode), mode == InputMode::Cn ? QStringLiteral(" --cn") : QString()));
             }
             result.text += QChar(char16_t(kPictogramDisplayBase + pictogram->code));
             i = close;

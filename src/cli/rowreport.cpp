@@ -45,7 +45,8 @@ QString DescribeMisdrawn(const RowText &text)
         if (seen.contains(misdrawn.bytes))
             continue;
         seen.append(misdrawn.bytes);
-        pairs.append(QStringLiteral("\"%1\" as \"%2\"").arg(EncodeRowText(misdrawn.bytes), QChar::fromLatin1(misdrawn.shownAs)));
+        pairs.append(
+            QStringLiteral("\"%1\" as \"%2\"").arg(EncodeRowText(misdrawn.bytes), QChar::fromLatin1(misdrawn.shownAs)));
     }
     if (pairs.size() < 2)
         return pairs.value(0);

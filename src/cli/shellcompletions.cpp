@@ -59,8 +59,8 @@ Option Describe(const QCommandLineOption &option, ValueOffer offer = ValueOffer:
 // Qt's words.
 QList<Option> ProgramOptions()
 {
-    return {Describe(HelpOption()),
-            Describe({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information.")})};
+    return {Describe(HelpOption()), Describe({{QStringLiteral("v"), QStringLiteral("version")},
+                                              QStringLiteral("Displays version information.")})};
 }
 
 QList<Described> DescribeAll(const QList<CommandEntry> &commands)
@@ -150,7 +150,8 @@ QString BashScript(const QList<Described> &commands)
         for (const Option &option : command.options) {
             spellings.append(Spellings(option));
             if (option.takesValue)
-                values += QStringLiteral("        %1) %2 ;;\n").arg(Spellings(option).join(QLatin1Char('|')), BashValue(option));
+                values += QStringLiteral("        %1) %2 ;;\n")
+                              .arg(Spellings(option).join(QLatin1Char('|')), BashValue(option));
         }
         cases += QStringLiteral("    %1)\n").arg(command.name);
         if (!values.isEmpty())
@@ -163,7 +164,8 @@ QString BashScript(const QList<Described> &commands)
         cases += QStringLiteral("        fi\n        ;;\n");
     }
 
-    return Heading(QStringLiteral("bash")) + QStringLiteral(R"(
+    return Heading(QStringLiteral("bash"))
+           + QStringLiteral(R"(
 # Files matching the pattern $1 (any file without one), and folders to
 # reach them.
 _vortigram_cli_files()
@@ -232,9 +234,9 @@ _vortigram_cli()
 
 complete -F _vortigram_cli vortigram-cli
 )")
-        .arg(Quoted(NamesOf(InputMode::Eng).join(QLatin1Char(' '))),
-             Quoted(NamesOf(InputMode::Cn).join(QLatin1Char(' '))),
-             Quoted(programOptions.join(QLatin1Char(' '))), Quoted(names.join(QLatin1Char(' '))), cases);
+                 .arg(Quoted(NamesOf(InputMode::Eng).join(QLatin1Char(' '))),
+                      Quoted(NamesOf(InputMode::Cn).join(QLatin1Char(' '))),
+                      Quoted(programOptions.join(QLatin1Char(' '))), Quoted(names.join(QLatin1Char(' '))), cases);
 }
 
 // ---- zsh -----------------------------------------------------------------
@@ -284,8 +286,8 @@ QStringList ZshEntries(const Option &option)
             continue;
         }
         entries.append(QStringLiteral("'*%1%2[%3]:%4:%5'")
-                         .arg(spelling, isShort ? QStringLiteral("+") : QStringLiteral("="), description,
-                              option.valueName, ZshAction(option)));
+                           .arg(spelling, isShort ? QStringLiteral("+") : QStringLiteral("="), description,
+                                option.valueName, ZshAction(option)));
     }
     return entries;
 }
@@ -307,7 +309,8 @@ QString ZshScript(const QList<Described> &commands)
         cases += QStringLiteral("    (%1)\n      _arguments -s \\\n        %2 && ret=0\n      ;;\n")
                      .arg(command.name, entries.join(QStringLiteral(" \\\n        ")));
     }
-    return QStringLiteral("#compdef vortigram-cli\n") + Heading(QStringLiteral("zsh")) + QStringLiteral(R"(
+    return QStringLiteral("#compdef vortigram-cli\n") + Heading(QStringLiteral("zsh"))
+           + QStringLiteral(R"(
 # A row's text: after a { that starts a name ({{ is a brace), the names
 # in $names, each closed with }. Unquoted, zsh reads the braces as a brace
 # expansion's and leaves them out of PREFIX, so the word itself tells.
@@ -353,9 +356,9 @@ _vortigram-cli() {
 
 _vortigram-cli "$@"
 )")
-        .arg(programEntries.join(QStringLiteral(" \\\n    ")), list,
-             NamesOf(InputMode::Eng).join(QLatin1Char(' ')), NamesOf(InputMode::Cn).join(QLatin1Char(' ')),
-             cases);
+                 .arg(programEntries.join(QStringLiteral(" \\\n    ")), list,
+                      NamesOf(InputMode::Eng).join(QLatin1Char(' ')), NamesOf(InputMode::Cn).join(QLatin1Char(' ')),
+                      cases);
 }
 
 // ---- fish ----------------------------------------------------------------
@@ -412,7 +415,8 @@ QString FishScript(const QList<Described> &commands)
             lines += QStringLiteral("complete -c vortigram-cli -n %1 -a '(__vortigram_cli_message_files)'\n")
                          .arg(FishQuoted(condition));
     }
-    return Heading(QStringLiteral("fish")) + QStringLiteral(R"(
+    return Heading(QStringLiteral("fish"))
+           + QStringLiteral(R"(
 # The command: the first word after the program that is no option.
 function __vortigram_cli_command
     set -l words (commandline -opc)
@@ -463,8 +467,8 @@ end
 
 complete -c vortigram-cli -f
 %3)")
-        .arg(NamesOf(InputMode::Eng).join(QLatin1Char(' ')), NamesOf(InputMode::Cn).join(QLatin1Char(' ')),
-             lines);
+                 .arg(NamesOf(InputMode::Eng).join(QLatin1Char(' ')), NamesOf(InputMode::Cn).join(QLatin1Char(' ')),
+                      lines);
 }
 
 } // namespace

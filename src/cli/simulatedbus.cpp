@@ -14,8 +14,8 @@ constexpr int kLeaveAfterReports = 20;
 
 QStringList SimulatedFaults()
 {
-    return {QStringLiteral("silent"), QStringLiteral("stall"), QStringLiteral("unplug"),
-            QStringLiteral("denied"), QStringLiteral("absent")};
+    return {QStringLiteral("silent"), QStringLiteral("stall"), QStringLiteral("unplug"), QStringLiteral("denied"),
+            QStringLiteral("absent")};
 }
 
 SimulatedBus MakeSimulatedBus(const QString &fault)

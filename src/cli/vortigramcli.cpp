@@ -44,18 +44,18 @@ QString CommandsHelp()
     return help + QStringLiteral("Run \"%1 COMMAND --help\" for the options of a command.\n").arg(kProgram);
 }
 
-const QString kExitStatusHelp = QStringLiteral(
-    "Exit status:\n"
-    "  0    success\n"
-    "  1    any other failure: an output cannot be written, standard output\n"
-    "       takes no more, no whole glyph file\n"
-    "  2    bad usage or a bad input file; render asked to write over its input;\n"
-    "       with compose --strict, a row too long for its mode or a character\n"
-    "       the fan shows no dots for\n"
-    "  3    no fan attached\n"
-    "  4    a fan is attached, but this user may not open it\n"
-    "  5    the fan stopped answering or went away during a download\n"
-    "  130  interrupted (Ctrl-C or SIGTERM)\n");
+const QString kExitStatusHelp =
+    QStringLiteral("Exit status:\n"
+                   "  0    success\n"
+                   "  1    any other failure: an output cannot be written, standard output\n"
+                   "       takes no more, no whole glyph file\n"
+                   "  2    bad usage or a bad input file; render asked to write over its input;\n"
+                   "       with compose --strict, a row too long for its mode or a character\n"
+                   "       the fan shows no dots for\n"
+                   "  3    no fan attached\n"
+                   "  4    a fan is attached, but this user may not open it\n"
+                   "  5    the fan stopped answering or went away during a download\n"
+                   "  130  interrupted (Ctrl-C or SIGTERM)\n");
 
 // The program's own options, or the command named first with the arguments
 // after it. top speaks for the program before a command is known.

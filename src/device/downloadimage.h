@@ -13,13 +13,20 @@
 constexpr quint8 MapColumnByte(quint8 b)
 {
     quint8 wire = 0;
-    if (b & 0x40) wire |= 0x01;
-    if (b & 0x20) wire |= 0x02;
-    if (b & 0x10) wire |= 0x04;
-    if (b & 0x08) wire |= 0x10;
-    if (b & 0x04) wire |= 0x20;
-    if (b & 0x02) wire |= 0x40;
-    if (b & 0x01) wire |= 0x80;
+    if (b & 0x40)
+        wire |= 0x01;
+    if (b & 0x20)
+        wire |= 0x02;
+    if (b & 0x10)
+        wire |= 0x04;
+    if (b & 0x08)
+        wire |= 0x10;
+    if (b & 0x04)
+        wire |= 0x20;
+    if (b & 0x02)
+        wire |= 0x40;
+    if (b & 0x01)
+        wire |= 0x80;
     return static_cast<quint8>(wire ^ 0xFF);
 }
 

@@ -33,7 +33,7 @@ QByteArray ReadTrimmed(const QString &path)
 
 std::optional<struct stat> StatOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
@@ -161,7 +161,8 @@ SeatState FindSeat(const DoctorEnvironment &environment)
         session = environment.ownSession();
     const bool ssh = environment.environment.contains(QStringLiteral("SSH_CONNECTION"))
                      || environment.environment.contains(QStringLiteral("SSH_CLIENT"));
-    const SessionFacts facts = session.isEmpty() || !environment.session ? SessionFacts{} : environment.session(session);
+    const SessionFacts facts =
+        session.isEmpty() || !environment.session ? SessionFacts{} : environment.session(session);
     seat.remote = ssh || facts.remote;
     seat.local = !seat.remote && !facts.seat.isEmpty() && facts.active;
     if (ssh)
@@ -220,27 +221,28 @@ QString WhoAmI(const DoctorEnvironment &environment)
 void AddRuleAndSeat(const DoctorEnvironment &environment, const RuleState &rule, const SeatState &seat,
                     std::optional<qint64> plugNs, bool fanOpens, DoctorReport *report)
 {
-    const QString notNeeded = fanOpens ? QStringLiteral(" (not needed: this user may open the fan without it)") : QString();
+    const QString notNeeded =
+        fanOpens ? QStringLiteral(" (not needed: this user may open the fan without it)") : QString();
     if (!rule.path.isEmpty()) {
         const bool before = plugNs && *plugNs < rule.installedNs;
-        report->steps.append({QStringLiteral("rule"), !before || fanOpens,
-                              before ? QStringLiteral("udev rule %1 is installed, but the fan was plugged in before it")
-                                               .arg(rule.path)
-                                     : QStringLiteral("udev rule %1 is installed").arg(rule.path)});
+        report->steps.append(
+            {QStringLiteral("rule"), !before || fanOpens,
+             before ? QStringLiteral("udev rule %1 is installed, but the fan was plugged in before it").arg(rule.path)
+                    : QStringLiteral("udev rule %1 is installed").arg(rule.path)});
     } else if (!rule.unreadPath.isEmpty()) {
-        report->steps.append({QStringLiteral("rule"), fanOpens,
-                              QStringLiteral("udev rule found only at %1, where udev does not read rules")
-                                      .arg(rule.unreadPath)
-                                  + notNeeded});
+        report->steps.append(
+            {QStringLiteral("rule"), fanOpens,
+             QStringLiteral("udev rule found only at %1, where udev does not read rules").arg(rule.unreadPath)
+                 + notNeeded});
     } else {
         report->steps.append({QStringLiteral("rule"), fanOpens,
                               QStringLiteral("udev rule %1 is not installed (looked in %2)")
                                       .arg(kFanRuleName, environment.ruleFolders.join(QStringLiteral(", ")))
                                   + notNeeded});
     }
-    report->steps.append({QStringLiteral("seat"), seat.local || fanOpens,
-                          QStringLiteral("%1 is %2").arg(WhoAmI(environment), seat.detail)
-                              + (seat.local ? QString() : notNeeded)});
+    report->steps.append(
+        {QStringLiteral("seat"), seat.local || fanOpens,
+         QStringLiteral("%1 is %2").arg(WhoAmI(environment), seat.detail) + (seat.local ? QString() : notNeeded)});
 }
 
 DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan, const RuleState &rule,
@@ -250,8 +252,8 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
     report.fan = fan.name;
     report.steps.append({QStringLiteral("usb"), true,
                          QStringLiteral("fan %1:%2 on the USB bus at %3 (bus %4, device %5)")
-                             .arg(FanVendorText(), FanProductText(), fan.name,
-                                  QString::fromLatin1(fan.busnum), QString::fromLatin1(fan.devnum))});
+                             .arg(FanVendorText(), FanProductText(), fan.name, QString::fromLatin1(fan.busnum),
+                                  QString::fromLatin1(fan.devnum))});
     const QStringList hidraw = HidrawOf(environment, fan);
     QString node;
     for (const QString &name : hidraw) {
@@ -262,11 +264,10 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
     }
     const std::optional<struct stat> info = node.isEmpty() ? std::nullopt : StatOf(node);
     if (!info) {
-        report.steps.append(
-            {QStringLiteral("node"), false,
-             hidraw.isEmpty() ? QStringLiteral("the kernel made no hidraw device for it")
-                              : QStringLiteral("the kernel made %1, but there is no %2/%1").arg(hidraw.first(),
-                                                                                                environment.devRoot)});
+        report.steps.append({QStringLiteral("node"), false,
+                             hidraw.isEmpty() ? QStringLiteral("the kernel made no hidraw device for it")
+                                              : QStringLiteral("the kernel made %1, but there is no %2/%1")
+                                                    .arg(hidraw.first(), environment.devRoot)});
         AddRuleAndSeat(environment, rule, seat, std::nullopt, false, &report);
         report.next = hidraw.isEmpty()
                           ? QStringLiteral("Check that the kernel's hid and usbhid modules are loaded (journalctl -k "
@@ -280,12 +281,12 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
 
     const QList<AclEntry> acl = ReadAcl(node);
     const QString named = NamedEntries(acl);
-    report.steps.append({QStringLiteral("node"), true,
-                         QStringLiteral("%1: owner %2, group %3, mode %4%5")
-                             .arg(node, UserName(info->st_uid), GroupName(info->st_gid))
-                             .arg(info->st_mode & 07777, 4, 8, QLatin1Char('0'))
-                             .arg(named.isEmpty() ? QStringLiteral(", no ACL entries")
-                                                  : QStringLiteral(", ACL %1").arg(named))});
+    report.steps.append(
+        {QStringLiteral("node"), true,
+         QStringLiteral("%1: owner %2, group %3, mode %4%5")
+             .arg(node, UserName(info->st_uid), GroupName(info->st_gid))
+             .arg(info->st_mode & 07777, 4, 8, QLatin1Char('0'))
+             .arg(named.isEmpty() ? QStringLiteral(", no ACL entries") : QStringLiteral(", ACL %1").arg(named))});
 
     bool opens = MayReadWrite(environment.uid, environment.gids, info->st_uid, info->st_gid, info->st_mode, acl);
     QString why;
@@ -303,11 +304,11 @@ DoctorReport DiagnoseFan(const DoctorEnvironment &environment, const UsbFan &fan
                 why = QStringLiteral("open: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         }
     }
-    report.steps.append({QStringLiteral("open"), opens,
-                         opens ? QStringLiteral("%1 may open it for reading and writing").arg(WhoAmI(environment))
-                               : QStringLiteral("%1 may not open it for writing%2")
-                                     .arg(WhoAmI(environment),
-                                          why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why))});
+    report.steps.append(
+        {QStringLiteral("open"), opens,
+         opens ? QStringLiteral("%1 may open it for reading and writing").arg(WhoAmI(environment))
+               : QStringLiteral("%1 may not open it for writing%2")
+                     .arg(WhoAmI(environment), why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why))});
     AddRuleAndSeat(environment, rule, seat, Nanoseconds(info->st_ctim), opens, &report);
 
     report.verdict = opens ? FanAccessVerdict::Ready : FanAccessVerdict::NoAccess;

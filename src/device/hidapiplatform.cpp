@@ -32,9 +32,9 @@ QString HelperPath()
 {
     if (!QCoreApplication::instance())
         return {};
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                         + QStringLiteral(VORTIGRAM_LIBEXEC_FROM_BIN)
-                                         + QStringLiteral("/vortigram/install-udev-rule"));
+    const QString path =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                        + QStringLiteral(VORTIGRAM_LIBEXEC_FROM_BIN) + QStringLiteral("/vortigram/install-udev-rule"));
     const QFileInfo helper(path);
     return helper.isFile() && helper.isExecutable() ? path : QString();
 }
@@ -100,8 +100,7 @@ public:
                 const int written = hid_write(device.get(), framed.data(), framed.size());
                 if (written < 0)
                     return WriteFailure(errno);
-                return written < static_cast<int>(framed.size()) ? HidWriteResult::Incomplete
-                                                                 : HidWriteResult::Written;
+                return written < static_cast<int>(framed.size()) ? HidWriteResult::Incomplete : HidWriteResult::Written;
             },
             std::chrono::milliseconds(timeoutMs));
     }
@@ -146,8 +145,7 @@ std::unique_ptr<HidChannel> HidapiPlatform::open(const QString &path, HidAccess 
     // only nodes the kernel lists as hidraw devices are handed to it.
     const QByteArray node = QFile::encodeName(path);
     const QString name = QFileInfo(path).fileName();
-    if (!name.startsWith(QLatin1String("hidraw"))
-        || !QFileInfo::exists(QStringLiteral("/sys/class/hidraw/") + name)) {
+    if (!name.startsWith(QLatin1String("hidraw")) || !QFileInfo::exists(QStringLiteral("/sys/class/hidraw/") + name)) {
         if (error)
             *error = QStringLiteral("not a hidraw device");
         if (permissionDenied)
@@ -187,8 +185,9 @@ QString HidapiPlatform::accessExplanation() const
                                        "rule %1 gives the user at the machine access")
                             .arg(kFanRuleName);
     if (RuleInstalled())
-        return why + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
-                                    "user logged in at the machine itself.");
+        return why
+               + QStringLiteral("; it is installed, and takes effect when the fan is plugged in, for a "
+                                "user logged in at the machine itself.");
     return why + QStringLiteral("; %1 installs it.").arg(InstallRuleCommand());
 }
 

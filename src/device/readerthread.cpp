@@ -40,16 +40,14 @@ void CReadDataThread::run()
             const int remaining = kReadLimitMs - static_cast<int>(waited.elapsed());
             if (remaining <= 0)
                 break; // nothing for a second: start a fresh read
-            got = current.channel->read(data.data(), static_cast<int>(data.size()),
-                                        std::min(kSliceMs, remaining));
+            got = current.channel->read(data.data(), static_cast<int>(data.size()), std::min(kSliceMs, remaining));
             if (got != 0)
                 break;
         }
         if (got > 0) {
             if (m_state.inputReport.store(data.data(), static_cast<size_t>(got)))
                 emit answersWaiting();
-        }
-        else if (got < 0)
+        } else if (got < 0)
             msleep(kIdleMs); // a failing channel fails at once; do not spin on it
     }
 }

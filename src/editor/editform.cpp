@@ -55,8 +55,8 @@ TEditForm::TEditForm(UserPrompts &prompts, QWidget *parent)
 {
     setObjectName(QStringLiteral("EditForm"));
     setWindowTitle(kEditorTitle);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(622, 526);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
@@ -214,8 +214,7 @@ void TEditForm::OkBtnClick()
 
 void TEditForm::CancelBtnClick()
 {
-    if (EditChanged()
-        && m_prompts.askOkCancel(kKeepChangesQuestion, kKeepChangesCaption)) {
+    if (EditChanged() && m_prompts.askOkCancel(kKeepChangesQuestion, kKeepChangesCaption)) {
         StoreEdit();
         m_outcome = Outcome::KeptOnCancel;
     }
@@ -291,8 +290,7 @@ void TEditForm::ImportBtnClick()
         m_prompts.showMessage(read.error, kEditorTitle);
         return;
     }
-    PictureImportDialog dialog(read.frames.first(), QFileInfo(path).fileName(), read.frameCount, m_importOptions,
-                               this);
+    PictureImportDialog dialog(read.frames.first(), QFileInfo(path).fileName(), read.frameCount, m_importOptions, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_importOptions = dialog.options();
@@ -301,8 +299,8 @@ void TEditForm::ImportBtnClick()
 
 void TEditForm::TextBtnClick()
 {
-    const QString text = m_prompts.askText(tr("Text to set as dots, in Latin, Greek or Cyrillic letters:"),
-                                           tr("Text as a picture"));
+    const QString text =
+        m_prompts.askText(tr("Text to set as dots, in Latin, Greek or Cyrillic letters:"), tr("Text as a picture"));
     if (text.isEmpty())
         return;
     const TextPicture drawn = RenderTextPicture(text);
@@ -312,11 +310,9 @@ void TEditForm::TextBtnClick()
     }
     // Squeezed into the row, letters would turn to noise.
     if (drawn.picture.width() > kColumnCount) {
-        m_prompts.showMessage(tr("\"%1\" is %2 dots wide, and a row holds %3.")
-                                  .arg(text)
-                                  .arg(drawn.picture.width())
-                                  .arg(kColumnCount),
-                              kEditorTitle);
+        m_prompts.showMessage(
+            tr("\"%1\" is %2 dots wide, and a row holds %3.").arg(text).arg(drawn.picture.width()).arg(kColumnCount),
+            kEditorTitle);
         return;
     }
     TakePicture(PictureToRow(drawn.picture));

@@ -47,8 +47,7 @@ QPixmap Thumbnail(const QImage &picture, qreal ratio)
         scaled.setDevicePixelRatio(ratio);
         QPainter painter(&shown);
         const QSizeF points = scaled.deviceIndependentSize();
-        painter.drawImage(QPointF((kPictureShown - points.width()) / 2, (kPictureShown - points.height()) / 2),
-                          scaled);
+        painter.drawImage(QPointF((kPictureShown - points.width()) / 2, (kPictureShown - points.height()) / 2), scaled);
     }
     return QPixmap::fromImage(shown);
 }
@@ -73,8 +72,8 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     // that nobody looks for them in the dots.
     QLabel *frames = nullptr;
     if (frameCount != 1) {
-        const QString animation = frameCount > 1 ? tr("An animation of %1 frames.").arg(frameCount)
-                                                 : tr("An animation of several frames.");
+        const QString animation =
+            frameCount > 1 ? tr("An animation of %1 frames.").arg(frameCount) : tr("An animation of several frames.");
         const QString where = tr("The editor takes the first. Dropped on a row of the main window instead, it fills "
                                  "that row and the empty rows after it, a frame each, as vortigram-cli compose "
                                  "fills the rows it has left.");
@@ -101,8 +100,7 @@ PictureImportDialog::PictureImportDialog(const QImage &picture, const QString &n
     m_threshold->setPageStep(16);
     m_thresholdValue = new QLabel(this);
     m_thresholdValue->setObjectName(QStringLiteral("ThresholdValue"));
-    m_thresholdValue->setMinimumWidth(
-        m_thresholdValue->fontMetrics().horizontalAdvance(tr("auto: %1").arg(888)));
+    m_thresholdValue->setMinimumWidth(m_thresholdValue->fontMetrics().horizontalAdvance(tr("auto: %1").arg(888)));
     auto *thresholdLabel = new QLabel(tr("&Threshold:"), this);
     thresholdLabel->setBuddy(m_threshold);
     thresholdLabel->setToolTip(tr("Pixels darker than this light their dot; found in the picture until you move it"));

@@ -21,8 +21,8 @@ char EffectDigit(Effect value)
 QByteArray ToCodePage(const QByteArray &bytes)
 {
     const auto encoding = QStringConverter::encodingForData(bytes);
-    if (!encoding || (!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE")
-                      && !bytes.startsWith("\xFE\xFF")))
+    if (!encoding
+        || (!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")))
         return bytes;
     QStringDecoder decoder(*encoding, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -140,8 +140,8 @@ private:
         const qsizetype row = line.indexOf("Row:");
         if (row < 0)
             return fail(0, QStringLiteral("no \"Row:\" in the header"));
-        const QByteArrayView countText = QByteArrayView(line).sliced(row + 4).first(
-            std::min<qsizetype>(2, line.size() - row - 4));
+        const QByteArrayView countText =
+            QByteArrayView(line).sliced(row + 4).first(std::min<qsizetype>(2, line.size() - row - 4));
         const auto value = Decimal(countText);
         if (!value || countText.size() != 2)
             return fail(0, QStringLiteral("the row count %1 is not a number").arg(Quoted(countText)));
@@ -166,12 +166,12 @@ private:
         const QByteArrayView lengthText = QByteArrayView(line).first(std::min<qsizetype>(2, line.size()));
         const auto length = Decimal(lengthText);
         if (!length || lengthText.size() != 2 || !IsDigit(lengthText[0]))
-            return fail(index, QStringLiteral("the text length %1 of row %2 is not a number")
-                                   .arg(Quoted(lengthText)).arg(index));
+            return fail(
+                index,
+                QStringLiteral("the text length %1 of row %2 is not a number").arg(Quoted(lengthText)).arg(index));
         const qsizetype end = 2 + *length;
         if (line.size() < end + 3)
-            return fail(index, QStringLiteral("row %1 is shorter than its text and three effects")
-                                   .arg(index));
+            return fail(index, QStringLiteral("row %1 is shorter than its text and three effects").arg(index));
         text = line.mid(2, *length);
         int items[3] = {};
         const char *names[] = {"opening", "closing", "turn"};

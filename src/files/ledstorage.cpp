@@ -28,8 +28,8 @@ QString NotAMessageFile(const QString &name, const QString &why)
 
 QString TooLarge(const QString &name)
 {
-    return NotAMessageFile(name, QStringLiteral("it is larger than %1 KB, far more than any message")
-                                     .arg(kLedFileSizeLimit / 1024));
+    return NotAMessageFile(
+        name, QStringLiteral("it is larger than %1 KB, far more than any message").arg(kLedFileSizeLimit / 1024));
 }
 
 LedLoadResult Refused(const QString &message)
@@ -69,7 +69,7 @@ LedLoadResult ReadRegularFile(const QString &path, QByteArray &bytes)
     if (fd < 0)
         return Refused(PathError(path, QString::fromLocal8Bit(std::strerror(errno))));
     const auto closer = qScopeGuard([fd] { ::close(fd); });
-    struct stat info{};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         return Refused(PathError(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(info.st_mode))
@@ -223,7 +223,7 @@ QString WriteStraightInto(const QString &path, const QByteArray &bytes, ReaderWa
             return QStringLiteral("%1: nothing is reading from it").arg(path);
         return SystemError(path, errno);
     }
-    struct stat info{};
+    struct stat info = {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         ::close(fd);
         return replaceWhole(path, bytes);
@@ -256,7 +256,7 @@ QString WriteToTarget(const QString &path, const QByteArray &bytes, ReaderWait w
                       const std::function<QString(const QString &, const QByteArray &)> &replaceWhole)
 {
 #ifdef Q_OS_UNIX
-    struct stat info{};
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return WriteStraightInto(path, bytes, wait, replaceWhole);
 #else

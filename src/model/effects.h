@@ -43,8 +43,14 @@ constexpr TurnMode TurnModeAt(int index)
 }
 
 // The item index a list shows for a value: -1 for no selection.
-constexpr int ItemIndex(Transition t) { return static_cast<int>(t); }
-constexpr int ItemIndex(TurnMode t) { return static_cast<int>(t); }
+constexpr int ItemIndex(Transition t)
+{
+    return static_cast<int>(t);
+}
+constexpr int ItemIndex(TurnMode t)
+{
+    return static_cast<int>(t);
+}
 
 // A row's three effect choices.
 struct RowEffects

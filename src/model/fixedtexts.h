@@ -28,6 +28,8 @@ inline const QString kApplicationTitle = QStringLiteral("LED");
 // the fan is sent; adding, dropping or reordering an item changes what
 // every saved file means.
 
+// One caption a line, in the order the lists show them.
+// clang-format off
 inline const QStringList kEngOpenEffectCaptions{
     QStringLiteral("Left to Right    "),
     QStringLiteral("Right to Left    "),
@@ -75,6 +77,7 @@ inline const QStringList kCnTurnModeCaptions{
     QStringLiteral("顺时针转    "),
     QStringLiteral("逆时针转    "),
 };
+// clang-format on
 
 inline QStringList OpenEffectCaptions(InputMode mode)
 {

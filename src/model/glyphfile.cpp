@@ -25,8 +25,8 @@ GlyphFile::GlyphFile(UserPrompts &prompts, const QString &path)
 QStringList GlyphFile::DefaultPlaces(const QString &executableDir)
 {
     return {QDir::toNativeSeparators(executableDir + QStringLiteral("/LIB/ASCII57.bin")),
-            QDir::toNativeSeparators(QDir::cleanPath(
-                executableDir + QStringLiteral("/../share/vortigram/LIB/ASCII57.bin")))};
+            QDir::toNativeSeparators(
+                QDir::cleanPath(executableDir + QStringLiteral("/../share/vortigram/LIB/ASCII57.bin")))};
 }
 
 QStringList GlyphFile::DefaultPlaces()
@@ -72,8 +72,8 @@ GlyphFileCheck GlyphFile::Check() const
         const auto other = std::find_if(m_places.cbegin(), m_places.cend(),
                                         [](const QString &place) { return QFileInfo::exists(place); });
         check.path = other == m_places.cend() ? m_places.first() : *other;
-        check.finding = other == m_places.cend() ? GlyphFileCheck::Finding::Missing
-                                                 : GlyphFileCheck::Finding::NotRegularFile;
+        check.finding =
+            other == m_places.cend() ? GlyphFileCheck::Finding::Missing : GlyphFileCheck::Finding::NotRegularFile;
         check.folder = QFileInfo(check.path).isDir();
         return check;
     }
@@ -87,8 +87,7 @@ GlyphFileCheck GlyphFile::Check() const
     // Exactly what the generator writes: a shorter file would read its
     // missing records as blanks, and a longer one is some other file.
     check.size = file.size();
-    check.finding = check.size == kGlyphFileSize ? GlyphFileCheck::Finding::Usable
-                                                 : GlyphFileCheck::Finding::WrongSize;
+    check.finding = check.size == kGlyphFileSize ? GlyphFileCheck::Finding::Usable : GlyphFileCheck::Finding::WrongSize;
     return check;
 }
 

@@ -33,8 +33,7 @@ QString PaletteCaption(quint8 code)
     return code == '&' ? QStringLiteral("&&") : DisplayText(code);
 }
 
-PaletteInsertion InsertFromPalette(InputMode mode, const QString &text, int caret, int maxLength,
-                                   int tag)
+PaletteInsertion InsertFromPalette(InputMode mode, const QString &text, int caret, int maxLength, int tag)
 {
     const RowText bytes = ToRowText(text);
     int size = 0;
@@ -48,8 +47,7 @@ PaletteInsertion InsertFromPalette(InputMode mode, const QString &text, int care
     }
     if (maxLength < size + added)
         return {};
-    const RowText inserted = ToRowText(text.left(caret))
-                             + static_cast<char>(PaletteCode(mode, tag))
-                             + ToRowText(text.mid(caret));
+    const RowText inserted =
+        ToRowText(text.left(caret)) + static_cast<char>(PaletteCode(mode, tag)) + ToRowText(text.mid(caret));
     return {true, FromRowText(inserted)};
 }

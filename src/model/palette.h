@@ -37,5 +37,4 @@ struct PaletteInsertion
 // Inserts code at caret position caret (in characters) of an edit's text,
 // if the row still has room for it under the mode's measure: bytes in Eng
 // mode, width units in Cn mode, where a pictogram button takes two.
-PaletteInsertion InsertFromPalette(InputMode mode, const QString &text, int caret, int maxLength,
-                                   int tag);
+PaletteInsertion InsertFromPalette(InputMode mode, const QString &text, int caret, int maxLength, int tag);

@@ -22,6 +22,8 @@ struct Named
     const char *name;
 };
 
+// One pictogram a line, in the order of their codes.
+// clang-format off
 constexpr Named kNames[] = {
     {1, "heart"},
     {2, "hollow-heart"},
@@ -48,6 +50,7 @@ constexpr Named kNames[] = {
     {26, "diamond"},
     {27, "sun"},
 };
+// clang-format on
 
 bool IsPictogram(InputMode mode, quint8 code)
 {

@@ -55,4 +55,3 @@ RowBitmap RasteriseText(const RowText &text, GlyphFile &glyphs)
     }
     return row;
 }
-

@@ -25,4 +25,3 @@ constexpr quint8 ReverseDots(quint8 x)
 // end. Columns a long text pushes past either end are dropped. Reads the
 // glyph file once for every byte that has a record.
 RowBitmap RasteriseText(const RowText &text, GlyphFile &glyphs);
-

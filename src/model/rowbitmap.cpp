@@ -18,8 +18,8 @@ int CountLitDots(const RowBitmap &row)
 
 int CountActiveRows(const RowBitmapSet &rows)
 {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
-                                          [](const RowBitmap &row) { return !IsEmptyRow(row); }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const RowBitmap &row) { return !IsEmptyRow(row); }));
 }
 
 RowBitmap DisplayOrder(const RowBitmap &stored)

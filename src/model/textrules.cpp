@@ -25,7 +25,8 @@ Unit UnitAt(const RowText &text, qsizetype i)
 
 bool HasRefusedByte(InputMode mode, const RowText &text)
 {
-    return std::any_of(text.begin(), text.end(), [mode](char c) { return !IsAcceptedByte(mode, static_cast<quint8>(c)); });
+    return std::any_of(text.begin(), text.end(),
+                       [mode](char c) { return !IsAcceptedByte(mode, static_cast<quint8>(c)); });
 }
 
 int CountWidth(const RowText &text)

@@ -312,7 +312,7 @@ struct JpegFrame
     qint64 width = 0;
     qint64 height = 0;
     bool progressive = false;
-    bool arithmetic = false; // coded so that a plain block may take less than a bit
+    bool arithmetic = false;     // coded so that a plain block may take less than a bit
     qint64 coefficientBytes = 0; // every component's blocks, 64 coefficients of two bytes
 };
 
@@ -372,8 +372,8 @@ JpegFrame JpegFrameOf(const QByteArray &bytes)
 QString JpegRefusal(const QByteArray &bytes)
 {
     const JpegFrame frame = JpegFrameOf(bytes);
-    if (frame.progressive && frame.coefficientBytes
-        > qint64(kReaderAddressSpaceMb) * 1024 * 1024 / 2 / (kSizeDivisor * kSizeDivisor))
+    if (frame.progressive
+        && frame.coefficientBytes > qint64(kReaderAddressSpaceMb) * 1024 * 1024 / 2 / (kSizeDivisor * kSizeDivisor))
         return OutOfMemory();
     const qint64 blocks = ((frame.width + 7) / 8) * ((frame.height + 7) / 8);
     if (!frame.arithmetic && blocks > 16 * qint64(bytes.size()))
@@ -448,8 +448,8 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
     std::optional<QImageReader> reader(std::in_place, &buffer, hint);
     QByteArray format = reader->format();
     if (format.isEmpty())
-        return Failure(name, QStringLiteral("not a picture Qt can read (%1)")
-                                 .arg(Reason(*reader, scope.takeWarnings())));
+        return Failure(name,
+                       QStringLiteral("not a picture Qt can read (%1)").arg(Reason(*reader, scope.takeWarnings())));
     QBuffer inflated;
     if (IsSvg(format)) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -466,8 +466,8 @@ PictureFrames DecodePicture(const QByteArray &bytes, const QString &name, int ma
                 return Failure(name, QStringLiteral("not a picture Qt can read (the compressed SVG is damaged)"));
             document = *whole;
         } else if (bytes.size() > kLargestSvgDocument) {
-            return Failure(name, QStringLiteral("the SVG document is more than %1 MB")
-                                     .arg(kLargestSvgDocument / (1024 * 1024)));
+            return Failure(
+                name, QStringLiteral("the SVG document is more than %1 MB").arg(kLargestSvgDocument / (1024 * 1024)));
         }
         const QString refusal = SvgRefusal(document);
         if (!refusal.isEmpty())

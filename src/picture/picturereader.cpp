@@ -79,8 +79,8 @@ PictureFrames RunReader(const QByteArray &bytes, const QString &name, int maxFra
     clock.start();
     reader.start(QIODevice::ReadWrite);
     if (!reader.waitForStarted(kReaderWallSeconds * 1000))
-        return Failure(name, QStringLiteral("the picture reader %1 could not be started (%2)")
-                                 .arg(program, reader.errorString()));
+        return Failure(
+            name, QStringLiteral("the picture reader %1 could not be started (%2)").arg(program, reader.errorString()));
     reader.write(EncodePictureRequest({name, maxFrames, bytes}));
     reader.closeWriteChannel();
 

@@ -406,7 +406,9 @@ void KeepThinStrokes(DotGrid &grid, const BandPixels &pixels, int threshold, boo
                 stroke.intoRight = true;
         }
     }
-    const auto heavier = [&](int dot, int other) { return strokes[size_t(other)].weight > strokes[size_t(dot)].weight; };
+    const auto heavier = [&](int dot, int other) {
+        return strokes[size_t(other)].weight > strokes[size_t(dot)].weight;
+    };
     std::vector<bool> taken(strokes.size(), false);
     for (int dot = 0; dot < int(strokes.size()); ++dot) {
         const Stroke &stroke = strokes[size_t(dot)];
@@ -416,12 +418,11 @@ void KeepThinStrokes(DotGrid &grid, const BandPixels &pixels, int threshold, boo
             continue;
         const int column = dot % grid.width;
         // Across a stroke that runs along the row is up and down.
-        const bool split =
-            wide >= high ? (dot >= grid.width && strokes[size_t(dot - grid.width)].intoBelow
-                            && heavier(dot, dot - grid.width))
-                               || (stroke.intoBelow && heavier(dot, dot + grid.width))
-                         : (column > 0 && strokes[size_t(dot - 1)].intoRight && heavier(dot, dot - 1))
-                               || (stroke.intoRight && heavier(dot, dot + 1));
+        const bool split = wide >= high ? (dot >= grid.width && strokes[size_t(dot - grid.width)].intoBelow
+                                           && heavier(dot, dot - grid.width))
+                                              || (stroke.intoBelow && heavier(dot, dot + grid.width))
+                                        : (column > 0 && strokes[size_t(dot - 1)].intoRight && heavier(dot, dot - 1))
+                                              || (stroke.intoRight && heavier(dot, dot + 1));
         taken[size_t(dot)] = !split;
     }
     for (size_t dot = 0; dot < strokes.size(); ++dot) {

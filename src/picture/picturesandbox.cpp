@@ -118,6 +118,8 @@ QString Landlock()
 QString Seccomp()
 {
 #ifdef VORTIGRAM_AUDIT_ARCH
+    // Left as written: split by an #ifdef, the list would be set a call a line.
+    // clang-format off
     static const long kRefused[] = {
 #ifdef SYS_open
         SYS_open, SYS_creat, SYS_mknod, SYS_link, SYS_symlink, SYS_unlink, SYS_rename, SYS_mkdir, SYS_rmdir,
@@ -129,6 +131,7 @@ QString Seccomp()
         SYS_execve, SYS_execveat, SYS_ptrace, SYS_process_vm_readv, SYS_process_vm_writev, SYS_mount, SYS_chroot,
         SYS_pivot_root, SYS_setxattr, SYS_lsetxattr, SYS_removexattr, SYS_lremovexattr, SYS_utimensat,
     };
+    // clang-format on
     QList<sock_filter> program;
     program.append(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
     program.append(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, VORTIGRAM_AUDIT_ARCH, 1, 0));

@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kRequestMagic[4] = {'V', 'G', 'R', '1'};
 constexpr char kAnswerMagic[4] = {'V', 'G', 'A', '2'}; // 2: with the frames in all
-constexpr int kRequestHeader = 4 + 4 + 4 + 8; // magic, frames, name length, file length
+constexpr int kRequestHeader = 4 + 4 + 4 + 8;          // magic, frames, name length, file length
 constexpr int kLongestName = 64 * 1024;
 
 void Put32(QByteArray &out, quint32 value)

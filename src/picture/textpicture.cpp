@@ -166,9 +166,7 @@ void ReorderForDisplay(QList<Cluster> &clusters)
             type(i) = Bidi::L;
     }
     // Numbers count as right to left beside neutrals; both ends of the text as left to right.
-    auto direction = [&](qsizetype i) {
-        return i < 0 || i >= count || type(i) == Bidi::L ? Bidi::L : Bidi::R;
-    };
+    auto direction = [&](qsizetype i) { return i < 0 || i >= count || type(i) == Bidi::L ? Bidi::L : Bidi::R; };
     for (qsizetype i = 0; i < count;) { // N1, N2
         const qsizetype end = RunEnd(types, i);
         if (type(i) == Bidi::Neutral) {

@@ -32,8 +32,8 @@ std::array<QPoint, 4> SectorCorners(int column, int innerRadius, int outerRadius
 {
     const Direction start = DirectionOf(column);
     const Direction end = DirectionOf(column + 1);
-    return {Corner(start, innerRadius, area), Corner(start, outerRadius, area),
-            Corner(end, outerRadius, area), Corner(end, innerRadius, area)};
+    return {Corner(start, innerRadius, area), Corner(start, outerRadius, area), Corner(end, outerRadius, area),
+            Corner(end, innerRadius, area)};
 }
 
 QPoint SpokePoint(int column, int radius, QSize area)

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 void SetLedPen(QPainter &painter)
 {
     painter.setPen(QPen(QColor(kLitRed), 0)); // one pixel wide at any scale
@@ -71,10 +70,7 @@ public:
         }
     }
 
-    const std::vector<QPoint> &Of(int column, int led) const
-    {
-        return m_pixels[SectorGrid::Index(column, led)];
-    }
+    const std::vector<QPoint> &Of(int column, int led) const { return m_pixels[SectorGrid::Index(column, led)]; }
 
 private:
     QSize m_area;

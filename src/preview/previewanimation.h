@@ -9,7 +9,7 @@
 
 struct PreviewState
 {
-    RowBitmap PreviewSource{}; // the row shown, in display order
+    RowBitmap PreviewSource{};  // the row shown, in display order
     RowBitmap PreviewDisplay{}; // what the fan shows now
     int PreviewTick = 0;
     int PreviewRow = 0;

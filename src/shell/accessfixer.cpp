@@ -113,6 +113,6 @@ void AccessFixer::fixFinished(int exitCode, bool crashed, const QList<int> &decl
     QString why = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
     if (why.isEmpty())
         why = process->error() == QProcess::FailedToStart ? process->errorString()
-                                                           : tr("It ended with status %1.").arg(exitCode);
+                                                          : tr("It ended with status %1.").arg(exitCode);
     m_prompts.showMessage(tr("Access to the fan could not be fixed:\n\n%1").arg(why), kApplicationTitle);
 }

@@ -204,8 +204,7 @@ void DownloadDriver::updateNotice()
                          .arg(silentMs / 1000)
                          .arg(m_transfer.reportsSent())
                          .arg(m_transfer.reportCount());
-        }
-        else if (m_running.elapsed() > kProgressAfter.count()) {
+        } else if (m_running.elapsed() > kProgressAfter.count()) {
             if (m_showingProgress && m_progressShown.elapsed() < kProgressEvery.count())
                 return; // a tick comes back to it
             progress = true;

@@ -80,8 +80,8 @@ private:
     UserPrompts &m_prompts;
     DownloadTransfer m_transfer;
     QTimer *m_clock;
-    QElapsedTimer m_running;   // since the first report
-    QElapsedTimer m_quiet;     // since the fan's latest answer, or the first report
+    QElapsedTimer m_running; // since the first report
+    QElapsedTimer m_quiet;   // since the fan's latest answer, or the first report
     // The second report is going out: nothing else is looked at until it is.
     bool m_holding = false;
     QString m_notice;

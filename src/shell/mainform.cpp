@@ -77,11 +77,11 @@ TMainForm::TMainForm(UserPrompts &prompts, HidPlatform &platform, QWidget *paren
 void TMainForm::ConnectParts()
 {
     const std::pair<QPushButton *, void (TMainForm::*)()> handlers[] = {
-        {m_ui.BtnStart, &TMainForm::BtnStartClick}, {m_ui.BtnStop, &TMainForm::BtnStopClick},
+        {m_ui.BtnStart, &TMainForm::BtnStartClick},   {m_ui.BtnStop, &TMainForm::BtnStopClick},
         {m_ui.BtnEditor, &TMainForm::BtnEditorClick}, {m_ui.BtnClear, &TMainForm::BtnClearClick},
-        {m_ui.BtnOpen, &TMainForm::BtnOpenClick},   {m_ui.BtnSave, &TMainForm::BtnSaveClick},
-        {m_ui.BtnSend, &TMainForm::BtnSendClick},   {m_ui.BtnExit, &TMainForm::BtnExitClick},
-        {m_ui.BtnEng, &TMainForm::BtnEngClick},     {m_ui.BtnCn, &TMainForm::BtnCnClick},
+        {m_ui.BtnOpen, &TMainForm::BtnOpenClick},     {m_ui.BtnSave, &TMainForm::BtnSaveClick},
+        {m_ui.BtnSend, &TMainForm::BtnSendClick},     {m_ui.BtnExit, &TMainForm::BtnExitClick},
+        {m_ui.BtnEng, &TMainForm::BtnEngClick},       {m_ui.BtnCn, &TMainForm::BtnCnClick},
     };
     for (const auto &[button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, handler);

@@ -28,8 +28,7 @@ void TMainForm::BtnSaveClick()
     if (chosen.isEmpty())
         return;
     const QString target = WithLedExtension(chosen);
-    if (LedTargetTaken(target)
-        && !m_prompts.askYesNo(ReplaceQuestion(target), kYesNoQuestionCaption))
+    if (LedTargetTaken(target) && !m_prompts.askYesNo(ReplaceQuestion(target), kYesNoQuestionCaption))
         return;
 
     // A device or a FIFO picked in the dialog is written into, never

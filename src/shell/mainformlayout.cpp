@@ -49,9 +49,8 @@ void MainFormLayout::buildRowArea(QWidget *window)
 {
     window->setObjectName(QStringLiteral("MainForm"));
     window->setWindowTitle(kMainWindowTitle);
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(kClientSize);
     window->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
 

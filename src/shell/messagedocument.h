@@ -136,8 +136,7 @@ private:
     // history as one step named label; a change that changes nothing is
     // no step.
     template <typename Change>
-    void Record(const QString &label, int row, Change &&change, Merge merge = Merge::Never,
-                bool takesPicture = false);
+    void Record(const QString &label, int row, Change &&change, Merge merge = Merge::Never, bool takesPicture = false);
     void Apply(const State &state);
     static void ResetRows(State &state, InputMode mode);
     static void OpenRow(State &state, int row);

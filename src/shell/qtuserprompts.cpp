@@ -25,8 +25,7 @@ QString Filter(const QString &filterName, const QString &pattern)
 }
 
 QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, const QString &caption,
-                                QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton escape)
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
 {
     QMessageBox box(QMessageBox::Question, caption, text, buttons, parent);
     box.setEscapeButton(escape); // closing the box answers No or Cancel
@@ -63,28 +62,26 @@ void QtUserPrompts::showMessage(const QString &text, const QString &caption)
 
 bool QtUserPrompts::askYesNo(const QString &text, const QString &caption)
 {
-    return Ask(m_parent, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return Ask(m_parent, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtUserPrompts::askOkCancel(const QString &text, const QString &caption)
 {
-    return Ask(m_parent, text, caption, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return Ask(m_parent, text, caption, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QString QtUserPrompts::openFileName(const QString &filterName, const QString &pattern)
 {
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, QString(), DialogFolder(), Filter(filterName, pattern));
+    const QString chosen =
+        QFileDialog::getOpenFileName(m_parent, QString(), DialogFolder(), Filter(filterName, pattern));
     RememberDialogFolder(chosen);
     return chosen;
 }
 
 QString QtUserPrompts::saveFileName(const QString &filterName, const QString &pattern)
 {
-    const QString chosen = QFileDialog::getSaveFileName(m_parent, QString(), DialogFolder(),
-                                                        Filter(filterName, pattern), nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(
+        m_parent, QString(), DialogFolder(), Filter(filterName, pattern), nullptr, QFileDialog::DontConfirmOverwrite);
     RememberDialogFolder(chosen);
     return chosen;
 }

@@ -49,8 +49,7 @@ public:
     // After row's text changed from before to after: names what was left
     // out, else (in Cn mode) the characters among those entered that the
     // fan draws as others. False when there was nothing to name.
-    bool tellAfterChange(int row, InputMode mode, const QString &before, const QString &after,
-                         const QString &leftOut);
+    bool tellAfterChange(int row, InputMode mode, const QString &before, const QString &after, const QString &leftOut);
     void tellLeftOut(int row, const QString &leftOut);
 
     // What the edit leaves out of inserted: it keeps what fits and drops

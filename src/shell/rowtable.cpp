@@ -58,8 +58,7 @@ bool IsUserInput(QEvent::Type type)
 // An action of an edit's standard menu. Newer Qt names the actions; older
 // Qt names only some, and shows the shortcut after a tab only where the
 // platform shows shortcuts in menus; the caption is the edit's own.
-bool IsStandardAction(const QAction &action, const char *name, QKeySequence::StandardKey key,
-                      const char *caption)
+bool IsStandardAction(const QAction &action, const char *name, QKeySequence::StandardKey key, const char *caption)
 {
     if (action.objectName() == QLatin1String(name))
         return true;
@@ -78,7 +77,8 @@ HistoryKey HistoryKeyOf(const QKeyEvent &key)
     const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.matches(QKeySequence::Undo) || (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Z))
         return HistoryKey::Undo;
-    if (key.matches(QKeySequence::Redo) || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_Z)
+    if (key.matches(QKeySequence::Redo)
+        || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_Z)
         || (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Y))
         return HistoryKey::Redo;
     return HistoryKey::None;

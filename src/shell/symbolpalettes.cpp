@@ -45,8 +45,8 @@ QScrollArea *SymbolPalettes::buildPalette(QWidget *parent, const char *name, QPo
         auto *button = new QPushButton(box->widget());
         button->setObjectName(prefix + QString::number(k));
         button->setGeometry(kPaletteMargin + kPalettePitch * ((k - 1) % kPaletteColumns),
-                            kPaletteMargin + kPalettePitch * ((k - 1) / kPaletteColumns),
-                            kPaletteButtonSize, kPaletteButtonSize);
+                            kPaletteMargin + kPalettePitch * ((k - 1) / kPaletteColumns), kPaletteButtonSize,
+                            kPaletteButtonSize);
         SetTag(button, kPaletteFirstTag - 1 + k);
         button->setFont(font);
         // A click must leave the focus, and with it the selection, in the

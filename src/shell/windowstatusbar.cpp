@@ -21,8 +21,8 @@ constexpr int kFixButtonGap = 4;
 
 } // namespace
 
-WindowStatusBar::WindowStatusBar(const MessageDocument &document, const FanLink &link,
-                                 const DownloadDriver &download, QWidget *window)
+WindowStatusBar::WindowStatusBar(const MessageDocument &document, const FanLink &link, const DownloadDriver &download,
+                                 QWidget *window)
     : QObject(window)
     , m_document(document)
     , m_link(link)
@@ -54,8 +54,7 @@ void WindowStatusBar::showAccessProblem(const QString &advice, const QString &ex
     m_accessAdvice = advice;
     m_accessExplanation = explanation;
     m_offersFix = offerFix;
-    USBStatusPanels[0]->setFixedWidth(offerFix ? kPanelWidths[0] - kFixButtonWidth - kFixButtonGap
-                                               : kPanelWidths[0]);
+    USBStatusPanels[0]->setFixedWidth(offerFix ? kPanelWidths[0] - kFixButtonWidth - kFixButtonGap : kPanelWidths[0]);
     if (m_fixButton)
         m_fixButton->setVisible(offerFix);
     showFreePanel();
@@ -139,12 +138,11 @@ void WindowStatusBar::refreshLinkPanel()
         return;
     }
     panel->setText(tr("%1 (%2 fans)").arg(state).arg(fans));
-    panel->setToolTip(m_link.Connected()
-                          ? tr("%1 fans are attached; the window sends to the first, %2. "
-                               "vortigram-cli send --all sends to every one.")
-                                .arg(fans)
-                                .arg(m_link.DevicePath())
-                          : tr("%1 fans are attached; the window uses the first one it can open. "
-                               "vortigram-cli send --all sends to every one.")
-                                .arg(fans));
+    panel->setToolTip(m_link.Connected() ? tr("%1 fans are attached; the window sends to the first, %2. "
+                                              "vortigram-cli send --all sends to every one.")
+                                               .arg(fans)
+                                               .arg(m_link.DevicePath())
+                                         : tr("%1 fans are attached; the window uses the first one it can open. "
+                                              "vortigram-cli send --all sends to every one.")
+                                               .arg(fans));
 }

@@ -51,6 +51,8 @@ struct ModeTexts
     QString TurnOptionLabel;
 };
 
+// One caption a line, in the order of the members they fill.
+// clang-format off
 inline const ModeTexts kEngModeTexts{
     QStringLiteral("Start     "),
     QStringLiteral("Stop     "),
@@ -80,6 +82,7 @@ inline const ModeTexts kCnModeTexts{
     QStringLiteral("关幕方式   "),
     QStringLiteral("旋转方式\t  "),
 };
+// clang-format on
 
 inline const ModeTexts &TextsFor(InputMode mode)
 {
@@ -90,8 +93,7 @@ inline const ModeTexts &TextsFor(InputMode mode)
 
 // The one notice for a row text holding a byte its mode does not accept,
 // whichever byte it is and in either mode.
-inline const QString kRefusedCharacterMessage =
-    QStringLiteral("The character input does not meet the requirement!");
+inline const QString kRefusedCharacterMessage = QStringLiteral("The character input does not meet the requirement!");
 
 // --- File commands
 //

@@ -28,7 +28,9 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> watched, QObject
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     for (int number : watched) {
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = ForwardSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

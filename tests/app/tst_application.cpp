@@ -60,7 +60,10 @@ struct EditorProcess
         }
     }
     // Up and running: its font files are in place.
-    bool started() { return process.waitForStarted() && QTest::qWaitFor([&] { return FontFiles(folder.path()).size() == 2; }, 20000); }
+    bool started()
+    {
+        return process.waitForStarted() && QTest::qWaitFor([&] { return FontFiles(folder.path()).size() == 2; }, 20000);
+    }
 
     QTemporaryDir folder;
     QProcess process;
@@ -76,11 +79,12 @@ struct VirtualDisplay
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             name = QStringLiteral(":%1").arg(n);
-            server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                  QStringLiteral("tcp")});
+            server.start(QStringLiteral("Xvfb"),
+                         {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (server.waitForStarted()
-                && QTest::qWaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 10000))
+                && QTest::qWaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+                                   10000))
                 return;
             server.kill();
             server.waitForFinished();

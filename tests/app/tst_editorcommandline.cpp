@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-
 class EditorCommandLineTest : public QObject
 {
     Q_OBJECT
@@ -21,8 +20,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << true << 0 << QString() << "Usage: vortigram [options] [file]";
         QTest::newRow("-h") << QStringList{"-h"} << true << 0 << QString() << "Usage: vortigram";
         QTest::newRow("version") << QStringList{"--version"} << true << 0 << QString() << "vortigram 9.8";
-        QTest::newRow("Qt's options pass") << QStringList{"-platform", "offscreen", "-reverse", "a.led"} << false << 0
-                                           << "a.led" << QString();
+        QTest::newRow("Qt's options pass")
+            << QStringList{"-platform", "offscreen", "-reverse", "a.led"} << false << 0 << "a.led" << QString();
         QTest::newRow("unknown option") << QStringList{"--bogus"} << true << 2 << QString() << QString();
         QTest::newRow("two files") << QStringList{"a.led", "b.led"} << true << 2 << QString() << QString();
     }

@@ -65,36 +65,36 @@ private slots:
         QTest::newRow("options of show") << QStringList{"show", "-"} << QStringList{"--ascii", "-h", "--help"};
         QTest::newRow("an effect") << QStringList{"compose", "-r", "Hi", "--turn", "c"}
                                    << QStringList{"clockwise", "counterclockwise"};
-        QTest::newRow("an effect after =") << QStringList{"compose", "--close", "=", "from-m"}
-                                           << QStringList{"from-middle-to-two-nearby"};
+        QTest::newRow("an effect after =")
+            << QStringList{"compose", "--close", "=", "from-m"} << QStringList{"from-middle-to-two-nearby"};
         QTest::newRow("options of send") << QStringList{"send", "--"}
-                                         << QStringList{"--all", "--device", "--help", "--on-plug", "--simulate",
-                                                        "--simulate-fault", "--timeout"};
+                                         << QStringList{"--all",      "--device",         "--help",   "--on-plug",
+                                                        "--simulate", "--simulate-fault", "--timeout"};
         QTest::newRow("a fault") << QStringList{"send", "--simulate-fault", "s"} << QStringList{"silent", "stall"};
         QTest::newRow("a pictogram name") << QStringList{"compose", "-r", "{he"} << QStringList{"{heart}"};
         QTest::newRow("a pictogram name inside a text")
             << QStringList{"compose", "--row", "I{s"} << QStringList{"I{smile}", "I{star}", "I{sun}"};
-        QTest::newRow("a pictogram name in quotes") << QStringList{"compose", "-r", "\"I {h"} << QStringList{"I {heart}"};
-        QTest::newRow("a Cn pictogram name") << QStringList{"compose", "--cn", "-r", "{h"}
-                                             << QStringList{"{heart}", "{hollow-heart}", "{house}"};
+        QTest::newRow("a pictogram name in quotes")
+            << QStringList{"compose", "-r", "\"I {h"} << QStringList{"I {heart}"};
+        QTest::newRow("a Cn pictogram name")
+            << QStringList{"compose", "--cn", "-r", "{h"} << QStringList{"{heart}", "{hollow-heart}", "{house}"};
         QTest::newRow("a brace, no name") << QStringList{"compose", "-r", "{{h"} << QStringList{};
         QTest::newRow("a name closed") << QStringList{"compose", "-r", "{heart}"} << QStringList{};
         QTest::newRow("message files") << QStringList{"show", ""} << QStringList{"greeting.led", "messages"};
         QTest::newRow("any picture") << QStringList{"compose", "--picture", "p"} << QStringList{"photo.png"};
-        QTest::newRow("a message file to write") << QStringList{"compose", "-r", "Hi", "-o", ""}
-                                                 << QStringList{"greeting.led", "messages"};
+        QTest::newRow("a message file to write")
+            << QStringList{"compose", "-r", "Hi", "-o", ""} << QStringList{"greeting.led", "messages"};
     }
     void bashCompletes()
     {
         QFETCH(QStringList, line);
         QFETCH(QStringList, offered);
-        const ProgramRun run = RunProgram(QStringLiteral("/bin/bash"),
-                                          QStringList{"-c", QString::fromLatin1(kCompleteInBash), "bash",
-                                                      CompletionFile(QStringLiteral("bash/vortigram-cli")),
-                                                      "vortigram-cli"}
-                                              + line,
-                                          {}, 60000,
-                                          [this](QProcess &process) { process.setWorkingDirectory(m_dir.path()); });
+        const ProgramRun run =
+            RunProgram(QStringLiteral("/bin/bash"),
+                       QStringList{"-c", QString::fromLatin1(kCompleteInBash), "bash",
+                                   CompletionFile(QStringLiteral("bash/vortigram-cli")), "vortigram-cli"}
+                           + line,
+                       {}, 60000, [this](QProcess &process) { process.setWorkingDirectory(m_dir.path()); });
         QCOMPARE(run.status, 0);
         QCOMPARE(run.errText(), QString());
         QStringList got = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

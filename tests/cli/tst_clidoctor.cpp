@@ -35,18 +35,42 @@ struct Machine
     bool ssh = false;
     bool secondFan = false; // a second fan, whose node everyone may open
 
-    Machine &noFan() { fan = false; return *this; }
-    Machine &noHidraw() { hidraw = false; return *this; }
-    Machine &noNode() { node = false; return *this; }
-    Machine &mode(int value) { nodeMode = value; return *this; }
+    Machine &noFan()
+    {
+        fan = false;
+        return *this;
+    }
+    Machine &noHidraw()
+    {
+        hidraw = false;
+        return *this;
+    }
+    Machine &noNode()
+    {
+        node = false;
+        return *this;
+    }
+    Machine &mode(int value)
+    {
+        nodeMode = value;
+        return *this;
+    }
     Machine &rule(const QString &folder, bool afterPlug = false)
     {
         ruleFolder = folder;
         ruleAfterPlug = afterPlug;
         return *this;
     }
-    Machine &overSsh() { ssh = true; return *this; }
-    Machine &twoFans() { secondFan = true; return *this; }
+    Machine &overSsh()
+    {
+        ssh = true;
+        return *this;
+    }
+    Machine &twoFans()
+    {
+        secondFan = true;
+        return *this;
+    }
 };
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -87,8 +111,8 @@ public:
     QString path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
 
     // A USB device; hidraw, when not empty, is the name of its node.
-    void plug(const QString &name, const QByteArray &vendor, const QByteArray &product, const QString &hidraw,
-              int mode, bool makeNode = true)
+    void plug(const QString &name, const QByteArray &vendor, const QByteArray &product, const QString &hidraw, int mode,
+              bool makeNode = true)
     {
         const QString device = path(QStringLiteral("sys/devices/pci0000:00/usb1/1-1/") + name);
         WriteFile(device + QStringLiteral("/idVendor"), vendor + '\n');
@@ -99,10 +123,11 @@ public:
         QVERIFY(QFile::link(device, path(QStringLiteral("sys/bus/usb/devices/") + name)));
         if (hidraw.isEmpty())
             return;
-        const QString hid = device + QStringLiteral("/%1:1.0/0003:%2:%3.000%4")
-                                         .arg(name, QString::fromLatin1(vendor.toUpper()),
-                                              QString::fromLatin1(product.toUpper()))
-                                         .arg(m_devices);
+        const QString hid =
+            device
+            + QStringLiteral("/%1:1.0/0003:%2:%3.000%4")
+                  .arg(name, QString::fromLatin1(vendor.toUpper()), QString::fromLatin1(product.toUpper()))
+                  .arg(m_devices);
         const QString classDevice = hid + QStringLiteral("/hidraw/") + hidraw;
         QVERIFY(QDir().mkpath(classDevice));
         QVERIFY(QFile::link(hid, classDevice + QStringLiteral("/device")));
@@ -124,8 +149,8 @@ public:
                         "TAG+=\"uaccess\"\n");
         QFile file(rule);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        const QDateTime when = afterPlug ? QDateTime::currentDateTimeUtc().addSecs(3600)
-                                         : QDateTime::currentDateTimeUtc().addDays(-30);
+        const QDateTime when =
+            afterPlug ? QDateTime::currentDateTimeUtc().addSecs(3600) : QDateTime::currentDateTimeUtc().addDays(-30);
         QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
     }
 
@@ -229,11 +254,11 @@ private slots:
         QTest::addColumn<QStringList>("failing"); // the steps marked FAIL, in order
         QTest::addColumn<QString>("next");        // words of the next thing to do
 
-        QTest::newRow("no fan") << Machine().noFan().rule(QStringLiteral("etc")) << 3
-                                << QStringList{"no fan 0c45:7701"} << "Plug the fan in";
+        QTest::newRow("no fan") << Machine().noFan().rule(QStringLiteral("etc")) << 3 << QStringList{"no fan 0c45:7701"}
+                                << "Plug the fan in";
         QTest::newRow("on the bus, no hidraw device")
-            << Machine().noHidraw().rule(QStringLiteral("etc")) << 4
-            << QStringList{"the kernel made no hidraw device"} << "hid and usbhid modules";
+            << Machine().noHidraw().rule(QStringLiteral("etc")) << 4 << QStringList{"the kernel made no hidraw device"}
+            << "hid and usbhid modules";
         QTest::newRow("a hidraw device, no node")
             << Machine().noNode().rule(QStringLiteral("etc")) << 4
             << QStringList{"the kernel made hidraw1, but there is no"} << "udev is running";
@@ -248,16 +273,14 @@ private slots:
             << Machine().rule(QStringLiteral("lib"), true) << 4
             << QStringList{"may not open it for writing", "plugged in before it"}
             << "Unplug the fan and plug it in again.";
-        QTest::newRow("over SSH")
-            << Machine().rule(QStringLiteral("etc")).overSsh() << 4
-            << QStringList{"may not open it for writing", "over SSH"} << "or run as root";
-        QTest::newRow("working") << Machine().mode(0666).rule(QStringLiteral("etc")) << 0
-                                 << QStringList{} << "Nothing: the fan is ready.";
+        QTest::newRow("over SSH") << Machine().rule(QStringLiteral("etc")).overSsh() << 4
+                                  << QStringList{"may not open it for writing", "over SSH"} << "or run as root";
+        QTest::newRow("working") << Machine().mode(0666).rule(QStringLiteral("etc")) << 0 << QStringList{}
+                                 << "Nothing: the fan is ready.";
         QTest::newRow("working over SSH, through its mode")
             << Machine().mode(0666).overSsh() << 0 << QStringList{} << "Nothing: the fan is ready.";
-        QTest::newRow("two fans, one not usable")
-            << Machine().rule(QStringLiteral("etc")).twoFans() << 4
-            << QStringList{"may not open it for writing"} << "Unplug the fan";
+        QTest::newRow("two fans, one not usable") << Machine().rule(QStringLiteral("etc")).twoFans() << 4
+                                                  << QStringList{"may not open it for writing"} << "Unplug the fan";
     }
     void diagnosesTheMachine()
     {
@@ -304,9 +327,11 @@ private slots:
         QTest::addColumn<bool>("utf8");
         QTest::addColumn<QString>("ok");
         QTest::addColumn<QString>("fail");
+        // clang-format off
         QTest::newRow("UTF-8 terminal") << true << true << "✓ " << "✗ ";
         QTest::newRow("terminal in another locale") << true << false << "ok   " << "FAIL ";
         QTest::newRow("pipe") << false << true << "ok   " << "FAIL ";
+        // clang-format on
     }
     void marksSuitTheOutput()
     {

@@ -138,18 +138,18 @@ private slots:
                                    << QStringList{"ok", "ok", "ok"} << 0 << QList<int>{32, 0, 32}
                                    << QStringList{sentA, sentC};
         QTest::newRow("one named twice: as one")
-            << QStringList{"--device", "/dev/fan-b", "--device", "/dev/fan-b"} << QStringList{"ok", "ok", "absent"}
-            << 0 << QList<int>{0, 32, 0} << QStringList{"Sent 32 reports (256 bytes) to /dev/fan-b."};
+            << QStringList{"--device", "/dev/fan-b", "--device", "/dev/fan-b"} << QStringList{"ok", "ok", "absent"} << 0
+            << QList<int>{0, 32, 0} << QStringList{"Sent 32 reports (256 bytes) to /dev/fan-b."};
         QTest::newRow("one silent") << QStringList{"--all"} + quick << QStringList{"silent", "ok", "absent"} << 5
                                     << QList<int>{1, 32, 0} << QStringList{silentA, sentB};
         const QString deniedA = QStringLiteral("/dev/fan-a: ") + kAdvice;
         QTest::newRow("one denied") << QStringList{"--all"} << QStringList{"denied", "ok", "absent"} << 4
                                     << QList<int>{0, 32, 0} << QStringList{deniedA, sentB};
-        QTest::newRow("denied and silent") << QStringList{"--all"} + quick << QStringList{"denied", "silent", "ok"}
-                                           << 5 << QList<int>{0, 1, 32} << QStringList{deniedA, silentB, sentC};
+        QTest::newRow("denied and silent") << QStringList{"--all"} + quick << QStringList{"denied", "silent", "ok"} << 5
+                                           << QList<int>{0, 1, 32} << QStringList{deniedA, silentB, sentC};
         QTest::newRow("a named fan not there")
-            << QStringList{"--device", "/dev/fan-a", "--device", "/dev/fan-b"} << QStringList{"ok", "absent", "ok"}
-            << 3 << QList<int>{32, 0, 0} << QStringList{sentA, QStringLiteral("/dev/fan-b: No fan there.")};
+            << QStringList{"--device", "/dev/fan-a", "--device", "/dev/fan-b"} << QStringList{"ok", "absent", "ok"} << 3
+            << QList<int>{32, 0, 0} << QStringList{sentA, QStringLiteral("/dev/fan-b: No fan there.")};
         QTest::newRow("no fan at all") << QStringList{"--all"} << QStringList{"absent", "absent", "absent"} << 3
                                        << QList<int>{0, 0, 0} << QStringList{"No fan is attached."};
         QTest::newRow("every fan and one named")
@@ -237,9 +237,9 @@ private slots:
         });
         QCOMPARE(RunCli({"vortigram-cli", "send", "--on-plug", m_file}, context), 130);
         QVERIFY(script.done());
-        QCOMPARE(SortedLines(streams.err.data()), QStringList({"/dev/fan-a: Sent 32 reports (256 bytes).",
-                                                               "/dev/fan-b: Sent 32 reports (256 bytes).",
-                                                               "/dev/fan-b: Sent 32 reports (256 bytes)."}));
+        QCOMPARE(SortedLines(streams.err.data()),
+                 QStringList({"/dev/fan-a: Sent 32 reports (256 bytes).", "/dev/fan-b: Sent 32 reports (256 bytes).",
+                              "/dev/fan-b: Sent 32 reports (256 bytes)."}));
         for (const auto &fan : {a, b, bAgain}) {
             QVERIFY(gotTheImage(fan));
             QCOMPARE(fan->downloadsStarted(), 1);

@@ -16,7 +16,7 @@ namespace {
 // What stands at path itself, a link not followed; 0 for nothing.
 mode_t KindAt(const QString &path)
 {
-    struct stat info{};
+    struct stat info = {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 
@@ -95,8 +95,8 @@ private slots:
         QTest::addColumn<int>("status");
         for (const char *command : {"compose", "render"}) {
             const auto row = [command](const char *target) -> QTestData & {
-                return QTest::addRow("%s to %s", command, target) << QString::fromLatin1(command)
-                                                                  << QString::fromLatin1(target);
+                return QTest::addRow("%s to %s", command, target)
+                       << QString::fromLatin1(command) << QString::fromLatin1(target);
             };
             row("/dev/null") << 0;
             row("/dev/full") << 1;
@@ -201,7 +201,8 @@ private slots:
         QTest::addColumn<QString>("target");
         for (const char *command : {"compose", "render"}) {
             for (const char *target : {"a new file", "an old file", "a link to an old file"})
-                QTest::addRow("%s to %s", command, target) << QString::fromLatin1(command) << QString::fromLatin1(target);
+                QTest::addRow("%s to %s", command, target)
+                    << QString::fromLatin1(command) << QString::fromLatin1(target);
         }
     }
     void filesAreReplacedWhole()
@@ -285,8 +286,9 @@ private slots:
         QVERIFY(WriteAll(input, message));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         QVERIFY(QFile::link(input, folder.filePath(QStringLiteral("link.png"))));
-        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(folder.filePath("hard.gif")).constData()),
-                 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(input).constData(), QFile::encodeName(folder.filePath("hard.gif")).constData()),
+            0);
         const ProgramRun run = RunCliProgram(QStringList{"render", input, "-o", folder.filePath(output)} + options);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errText().contains(QStringLiteral("is the message file itself")), run.err.constData());
@@ -311,8 +313,8 @@ private slots:
         QTest::newRow(".png.bak") << "x.png.bak" << QStringList{} << QByteArray();
         QTest::newRow("no extension") << "picture" << QStringList{} << QByteArray();
         QTest::newRow(".jpg with --format png") << "x.jpg" << QStringList{"--format", "png"} << QByteArray("png");
-        QTest::newRow("no extension with --format gif") << "picture" << QStringList{"--format", "GIF"} + shortGif
-                                                        << QByteArray("gif");
+        QTest::newRow("no extension with --format gif")
+            << "picture" << QStringList{"--format", "GIF"} + shortGif << QByteArray("gif");
         QTest::newRow(".gif with --format png") << "x.gif" << QStringList{"--format", "png"} << QByteArray("png");
         QTest::newRow("standard output") << "-" << QStringList{} << QByteArray("png");
     }

@@ -127,9 +127,8 @@ private slots:
         const PictureOptions band;
         QTest::newRow("text, picture, text") << QStringList{"-r", "A", "--picture", "FILE:dark.png", "-r", "B"} << band
                                              << QStringList{"text:A", "picture:dark.png:0", "text:B"} << QString();
-        QTest::newRow("picture first, written with =")
-            << QStringList{"--picture=FILE:dark.png", "--row=Hi"} << band
-            << QStringList{"picture:dark.png:0", "text:Hi"} << QString();
+        QTest::newRow("picture first, written with =") << QStringList{"--picture=FILE:dark.png", "--row=Hi"} << band
+                                                       << QStringList{"picture:dark.png:0", "text:Hi"} << QString();
         QTest::newRow("text between two pictures")
             << QStringList{"--picture", "FILE:ringed.png", "--row", "X", "--picture", "FILE:dark.png"} << band
             << QStringList{"picture:ringed.png:0", "text:X", "picture:dark.png:0"} << QString();
@@ -139,36 +138,48 @@ private slots:
             << QString();
         QTest::newRow("three frames fill the rows exactly")
             << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "--picture", "FILE:bars.gif"} << band
-            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "picture:bars.gif:0", "picture:bars.gif:1",
+            << QStringList{"text:1",
+                           "text:2",
+                           "text:3",
+                           "text:4",
+                           "text:5",
+                           "picture:bars.gif:0",
+                           "picture:bars.gif:1",
                            "picture:bars.gif:2"}
             << QString();
         QTest::newRow("frames beyond the rows left out, the rows after kept")
-            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "--picture", "FILE:bars.gif", "-r", "8"}
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "--picture", "FILE:bars.gif",
+                           "-r", "8"}
             << band
             << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "picture:bars.gif:0", "picture:bars.gif:1",
                            "text:8"}
             << "warning: FILE:bars.gif has more frames than the 2 rows left for it; only its first 2 are used\n";
         QTest::newRow("one row left")
-            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "-r", "6", "-r", "7", "--picture",
-                           "FILE:bars.gif"}
+            << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r",        "4",
+                           "-r", "5", "-r", "6", "-r", "7", "--picture", "FILE:bars.gif"}
             << band
             << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "text:6", "text:7", "picture:bars.gif:0"}
             << "warning: FILE:bars.gif has more frames than the one row left for it; only its first is used\n";
         QTest::newRow("disc, dithered, inverted, threshold 200")
-            << QStringList{"--map", "disc", "--dither", "--invert", "--threshold", "200", "--picture", "FILE:ringed.png",
-                           "-r", "X"}
-            << PictureOptions{PictureMap::Disc, 200, true, true}
-            << QStringList{"picture:ringed.png:0", "text:X"} << QString();
+            << QStringList{"--map", "disc",      "--dither",        "--invert", "--threshold",
+                           "200",   "--picture", "FILE:ringed.png", "-r",       "X"}
+            << PictureOptions{PictureMap::Disc, 200, true, true} << QStringList{"picture:ringed.png:0", "text:X"}
+            << QString();
         QTest::newRow("map in capitals, threshold 0 inverted")
             << QStringList{"--map", "DISC", "--threshold", "0", "--invert", "--picture", "FILE:ringed.png"}
             << PictureOptions{PictureMap::Disc, 0, true} << QStringList{"picture:ringed.png:0"} << QString();
         QTest::newRow("text in other scripts as pictures")
-            << QStringList{"-r", "A", "--text-picture", QStringLiteral("Жλé"), "--text-picture", QStringLiteral("Ωmega")}
-            << band
-            << QStringList{"text:A", QStringLiteral("textpicture:Жλé"), QStringLiteral("textpicture:Ωmega")} << QString();
+            << QStringList{"-r",
+                           "A",
+                           "--text-picture",
+                           QStringLiteral("Жλé"),
+                           "--text-picture",
+                           QStringLiteral("Ωmega")}
+            << band << QStringList{"text:A", QStringLiteral("textpicture:Жλé"), QStringLiteral("textpicture:Ωmega")}
+            << QString();
         QTest::newRow("a text picture takes no picture options")
-            << QStringList{"--map", "disc", "--invert", "--text-picture", QStringLiteral("Привет"), "--picture",
-                           "FILE:ringed.png"}
+            << QStringList{"--map",     "disc",           "--invert", "--text-picture", QStringLiteral("Привет"),
+                           "--picture", "FILE:ringed.png"}
             << PictureOptions{PictureMap::Disc, std::nullopt, true}
             << QStringList{QStringLiteral("textpicture:Привет"), "picture:ringed.png:0"} << QString();
         QTest::newRow("threshold auto, as by default")
@@ -211,6 +222,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("said"); // after the file's name
+        // clang-format off
         QTest::newRow("no picture") << "notes.png" << ": not a picture Qt can read (";
         QTest::newRow("cut short") << "cut.png" << ": not a picture Qt can read (";
         QTest::newRow("JPEG cut short") << "cut.jpg" << ": the picture is cut short (";
@@ -218,6 +230,7 @@ private slots:
         QTest::newRow("claims 100000 x 100000") << "claims.png" << ": the picture is 100000 x 100000 pixels;";
         QTest::newRow("missing") << "missing.png" << ": no such file";
         QTest::newRow("a folder") << "folder.png" << ": a folder, not a picture";
+        // clang-format on
     }
     void unreadablePictures()
     {
@@ -263,11 +276,15 @@ private slots:
             << QString();
         QTest::newRow("an animation with more frames than rows")
             << QStringList{"-r", "1", "-r", "2", "-r", "3", "-r", "4", "-r", "5", "-r", "6", "--picture", "-"}
-            << "bars.gif"
-            << QStringList{"text:1", "text:2", "text:3", "text:4", "text:5", "text:6", "picture:bars.gif:0",
-                           "picture:bars.gif:1"}
-            << 0
-            << "warning: standard input has more frames than the 2 rows left for it; only its first 2 are used\n";
+            << "bars.gif" << QStringList{"text:1",
+                                         "text:2",
+                                         "text:3",
+                                         "text:4",
+                                         "text:5",
+                                         "text:6",
+                                         "picture:bars.gif:0",
+                                         "picture:bars.gif:1"}
+            << 0 << "warning: standard input has more frames than the 2 rows left for it; only its first 2 are used\n";
         QTest::newRow("an SVG drawing") << QStringList{"--picture", "-"} << "words.svg"
                                         << QStringList{"picture:words.svg:0"} << 0 << QString();
         QTest::newRow("a picture that lights nothing")
@@ -392,9 +409,10 @@ private slots:
         const QString picture = Path(QStringLiteral("ringed.png"));
         const QByteArray before = ReadAll(picture);
         QFile::remove(Path(QStringLiteral("hard.led")));
-        QCOMPARE(::link(QFile::encodeName(picture).constData(), QFile::encodeName(Path(QStringLiteral("hard.led"))).constData()), 0);
-        const ProgramRun run =
-            RunCliProgram({"compose", "-r", "A", "--picture", picture, "-o", Path(output)});
+        QCOMPARE(::link(QFile::encodeName(picture).constData(),
+                        QFile::encodeName(Path(QStringLiteral("hard.led"))).constData()),
+                 0);
+        const ProgramRun run = RunCliProgram({"compose", "-r", "A", "--picture", picture, "-o", Path(output)});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.errText().startsWith(Path(output) + QStringLiteral(" is one of the pictures read")),
                  run.err.constData());
@@ -415,14 +433,16 @@ private slots:
             << "--text-picture \"" + QString(80, QLatin1Char('a')) + "…\": no dots for: 中";
         QTest::newRow("a long row with a broken pictogram")
             << QStringList{"-r", QStringLiteral("{") + QString(1000, QLatin1Char('x'))}
-            << "\"{" + QString(79, QLatin1Char('x')) + "…\": a { starts {name} (a pictogram) or {{ (a brace), and "
-                   "this one is never closed";
+            << "\"{" + QString(79, QLatin1Char('x'))
+                   + "…\": a { starts {name} (a pictogram) or {{ (a brace), and "
+                     "this one is never closed";
     }
     void echoedInputKeptShort()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, said);
-        const ProgramRun run = RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", Path("never-echo.led")});
+        const ProgramRun run =
+            RunCliProgram(QStringList{"compose"} + arguments + QStringList{"-o", Path("never-echo.led")});
         QCOMPARE(run.status, 2);
         QCOMPARE(run.errText().section(QLatin1Char('\n'), 0, 0), said);
         QVERIFY(run.errText().section(QLatin1Char('\n'), 0, 0).size() < 300);
@@ -505,8 +525,8 @@ private slots:
                                      << "--map \"sphere\" is no way to lay a picture; it takes band or disc.";
         QTest::newRow("picture without a file") << QStringList{"--picture"} << "Missing value after '--picture'.";
         QTest::newRow("nine rows with pictures")
-            << QStringList{"--picture", "FILE", "-r", "3", "--picture", "FILE", "-r", "5", "--picture", "FILE", "-r",
-                           "7", "--picture", "FILE", "-r", "9"}
+            << QStringList{"--picture", "FILE", "-r", "3", "--picture", "FILE", "-r", "5",
+                           "--picture", "FILE", "-r", "7", "--picture", "FILE", "-r", "9"}
             << "compose takes from 1 to 8 rows (--row, --picture, --text-picture); 9 were given.";
     }
     void pictureOptionsChecked()
@@ -528,8 +548,8 @@ private slots:
         const ProgramRun run = RunCliProgram({"compose", "--help"});
         QCOMPARE(run.status, 0);
         const QString help = QString::fromUtf8(run.out);
-        for (const char *option : {"--picture <file>", "--text-picture <text>", "--map <band|disc>", "--threshold <auto|n>",
-                                   "--dither", "--invert"})
+        for (const char *option : {"--picture <file>", "--text-picture <text>", "--map <band|disc>",
+                                   "--threshold <auto|n>", "--dither", "--invert"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY(help.startsWith(QStringLiteral("Usage: vortigram-cli compose [options] ROW... -o FILE\n")));
         for (const QString &line : help.split(QLatin1Char('\n')))

@@ -79,9 +79,9 @@ private slots:
         QTest::newRow("bad timeout") << QStringList{"send", "--simulate", "--timeout", "soon", "x.led"};
         QTest::newRow("unknown fault") << QStringList{"list", "--simulate-fault", "thunder"};
         QTest::newRow("compose without output") << QStringList{"compose", "-r", "A"};
-        QTest::newRow("compose nine rows") << QStringList{"compose", "-r", "1", "-r", "2", "-r", "3", "-r", "4",
-                                                          "-r", "5", "-r", "6", "-r", "7", "-r", "8", "-r", "9",
-                                                          "-o", "-"};
+        QTest::newRow("compose nine rows")
+            << QStringList{"compose", "-r", "1",  "-r", "2",  "-r", "3",  "-r", "4",  "-r", "5",
+                           "-r",      "6",  "-r", "7",  "-r", "8",  "-r", "9",  "-o", "-"};
         QTest::newRow("effect no list has") << QStringList{"compose", "-r", "A", "--open", "sideways", "-o", "-"};
         QTest::newRow("effect number out of range") << QStringList{"compose", "-r", "A", "--turn", "3", "-o", "-"};
         QTest::newRow("two effects for three rows")
@@ -107,10 +107,14 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         const RowEffects plain{};
         QTest::newRow("one row") << FormatLedFile(PatternedMessage(true, 1, 1, {RowEffects::FromItems(1, 2, 1)}));
-        QTest::newRow("three rows, Cn") << FormatLedFile(PatternedMessage(false, 3, 3, {RowEffects::FromItems(2, 3, 2), RowEffects::FromItems(4, 5, 0), RowEffects::FromItems(5, 0, 1)}));
+        QTest::newRow("three rows, Cn") << FormatLedFile(PatternedMessage(
+            false, 3, 3,
+            {RowEffects::FromItems(2, 3, 2), RowEffects::FromItems(4, 5, 0), RowEffects::FromItems(5, 0, 1)}));
         QTest::newRow("seven rows: no end record") << FormatLedFile(PatternedMessage(true, 7, 7, {}));
-        QTest::newRow("eight rows") << FormatLedFile(PatternedMessage(true, 8, 8, {plain, RowEffects::FromItems(3, 3, 2)}));
-        QTest::newRow("no selection in a list") << FormatLedFile(PatternedMessage(true, 2, 2, {RowEffects::FromItems(-1, 0, -1), RowEffects::FromItems(0, -1, 0)}));
+        QTest::newRow("eight rows") << FormatLedFile(
+            PatternedMessage(true, 8, 8, {plain, RowEffects::FromItems(3, 3, 2)}));
+        QTest::newRow("no selection in a list") << FormatLedFile(
+            PatternedMessage(true, 2, 2, {RowEffects::FromItems(-1, 0, -1), RowEffects::FromItems(0, -1, 0)}));
         QTest::newRow("no dots at all") << FormatLedFile(PatternedMessage(true, 2, 0, {}));
         QTest::newRow("dots beyond the rows in use") << FormatLedFile(PatternedMessage(true, 1, 4, {}));
     }
@@ -162,8 +166,8 @@ private slots:
             QVERIFY(WriteAll(path, bytes));
         const QString windowSays = WindowRefusal(path);
         QVERIFY(!windowSays.isEmpty());
-        for (const QString &command : {QStringLiteral("send"), QStringLiteral("show"), QStringLiteral("image"),
-                                       QStringLiteral("render")}) {
+        for (const QString &command :
+             {QStringLiteral("send"), QStringLiteral("show"), QStringLiteral("image"), QStringLiteral("render")}) {
             QStringList arguments{command, path};
             if (command == QLatin1String("send"))
                 arguments << QStringLiteral("--simulate");
@@ -218,7 +222,8 @@ private slots:
         QVERIFY(WriteAll(path, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());
-        process.start(QStringLiteral(VORTIGRAM_CLI_PATH), {"send", "--simulate-fault", "silent", "--timeout", "60", path});
+        process.start(QStringLiteral(VORTIGRAM_CLI_PATH),
+                      {"send", "--simulate-fault", "silent", "--timeout", "60", path});
         QVERIFY(process.waitForStarted());
         // The signals are watched before this line is written.
         QByteArray err;
@@ -244,12 +249,19 @@ private slots:
                                            << QList<RowEffects>{RowEffects::FromItems(0, 0, 0)} << QString();
         QTest::newRow("effects by number, for every row")
             << QStringList{"-r", "A", "-r", "B", "--open", "3", "--close", "5", "--turn", "2"} << true
-            << QStringList{"A", "B"} << QList<RowEffects>{RowEffects::FromItems(3, 5, 2), RowEffects::FromItems(3, 5, 2)} << QString();
+            << QStringList{"A", "B"}
+            << QList<RowEffects>{RowEffects::FromItems(3, 5, 2), RowEffects::FromItems(3, 5, 2)} << QString();
         QTest::newRow("effects by words, one a row")
-            << QStringList{"-r", "Up", "-r", "Down", "--open", "Two-nearby-to-middle", "--open", "down to up",
-                           "--close", "from Middle to two nearby", "--close", "right-to-left", "--turn",
-                           "clockwise", "--turn", "COUNTERCLOCKWISE"}
-            << true << QStringList{"Up", "Down"} << QList<RowEffects>{RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(5, 1, 2)} << QString();
+            << QStringList{"-r",      "Up",
+                           "-r",      "Down",
+                           "--open",  "Two-nearby-to-middle",
+                           "--open",  "down to up",
+                           "--close", "from Middle to two nearby",
+                           "--close", "right-to-left",
+                           "--turn",  "clockwise",
+                           "--turn",  "COUNTERCLOCKWISE"}
+            << true << QStringList{"Up", "Down"}
+            << QList<RowEffects>{RowEffects::FromItems(2, 3, 1), RowEffects::FromItems(5, 1, 2)} << QString();
         QTest::newRow("Eng pictograms and a backslash")
             << QStringList{"-r", "I \\x14 U", "-r", "a\\\\b\\x1b"} << true
             << QStringList{"I " + PictogramText(0x14) + " U", "a\\b" + PictogramText(0x1b)} << QList<RowEffects>{{}, {}}
@@ -343,8 +355,8 @@ private slots:
         QTest::newRow("Eng: accented letter") << QStringList{"-r", "ok", "-r", "café"}
                                               << "row 2: the character \"é\" (U+00E9) is not allowed in Eng mode.";
         QTest::newRow("Eng: Chinese") << QStringList{"-r", "中"} << "row 1: the character \"中\" (U+4E2D)";
-        QTest::newRow("Eng: Cn pictogram") << QStringList{"-r", "a\\x03"}
-                                           << "row 1: the pictogram \\x03 is not allowed in Eng mode.";
+        QTest::newRow("Eng: Cn pictogram")
+            << QStringList{"-r", "a\\x03"} << "row 1: the pictogram \\x03 is not allowed in Eng mode.";
         QTest::newRow("Cn: Eng pictogram") << QStringList{"--cn", "-r", "a", "-r", "b", "-r", "\\x12"}
                                            << "row 3: the pictogram \\x12 is not allowed in Cn mode.";
         QTest::newRow("Cn: tab") << QStringList{"--cn", "-r", "a\tb"}
@@ -420,10 +432,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("json");
         QTest::newRow("a fan") << "" << 0 << R"([{"access":true,"path":"simulated-fan"}])";
-        QTest::newRow("no access")
-            << "denied" << 0
-            << QStringLiteral("[{\"access\":false,\"advice\":\"%1\",\"path\":\"simulated-fan\"}]")
-                   .arg(VirtualHidPlatform().accessAdvice());
+        QTest::newRow("no access") << "denied" << 0
+                                   << QStringLiteral(
+                                          "[{\"access\":false,\"advice\":\"%1\",\"path\":\"simulated-fan\"}]")
+                                          .arg(VirtualHidPlatform().accessAdvice());
         QTest::newRow("no fan") << "absent" << 3 << "[]";
     }
     void listTheFans()

@@ -68,10 +68,10 @@ int CycleTicks(const Message &content)
 // "ulimit -v" limits it.
 ProgramRun RunCliLimited(int kilobytes, const QStringList &arguments)
 {
-    return RunProgram(QStringLiteral("/bin/sh"), QStringList{"-c", "ulimit -v \"$0\" && exec \"$@\"",
-                                                             QString::number(kilobytes),
-                                                             QStringLiteral(VORTIGRAM_CLI_PATH)}
-                                                     + arguments);
+    return RunProgram(QStringLiteral("/bin/sh"),
+                      QStringList{"-c", "ulimit -v \"$0\" && exec \"$@\"", QString::number(kilobytes),
+                                  QStringLiteral(VORTIGRAM_CLI_PATH)}
+                          + arguments);
 }
 
 struct DecodedGif
@@ -251,7 +251,8 @@ private slots:
         // the step; a large picture needs tens of megabytes more.
         constexpr int kStep = 4 * 1024;
         for (int limit = 32 * 1024; limit <= 1024 * 1024 && !m_baselineKb; limit += kStep) {
-            if (RunCliLimited(limit, {"render", file, "-o", Path(QStringLiteral("tiny.png")), "--size", "16"}).status == 0)
+            if (RunCliLimited(limit, {"render", file, "-o", Path(QStringLiteral("tiny.png")), "--size", "16"}).status
+                == 0)
                 m_baselineKb = limit;
         }
         if (!m_baselineKb)
@@ -325,20 +326,19 @@ private slots:
         const QByteArray one = FormatLedFile(FullRow());
         const QByteArray two = FormatLedFile(TwoTurningRows());
         QTest::newRow("a day of GIF") << one << "long.gif" << QStringList{"--seconds", "86400"} << 2 << "0.04 to 600";
-        QTest::newRow("just over ten minutes") << one << "long.gif" << QStringList{"--seconds", "600.01"} << 2
-                                               << "0.04 to 600";
-        QTest::newRow("under one tick") << one << "short.gif" << QStringList{"--seconds", "0.01"} << 2
-                                        << "0.04 to 600";
-        QTest::newRow("ten minutes, small") << one << "long.gif" << QStringList{"--seconds", "600", "--size", "16"}
-                                            << 0 << "";
-        QTest::newRow("largest, too long") << one << "big.gif" << QStringList{"--size", "4096", "--seconds", "10.28"}
-                                           << 2 << "at most 10.24 seconds";
-        QTest::newRow("largest, a cycle too long") << two << "big.gif" << QStringList{"--size", "4096"} << 2
-                                                   << "at most 10.24 seconds";
+        QTest::newRow("just over ten minutes")
+            << one << "long.gif" << QStringList{"--seconds", "600.01"} << 2 << "0.04 to 600";
+        QTest::newRow("under one tick") << one << "short.gif" << QStringList{"--seconds", "0.01"} << 2 << "0.04 to 600";
+        QTest::newRow("ten minutes, small")
+            << one << "long.gif" << QStringList{"--seconds", "600", "--size", "16"} << 0 << "";
+        QTest::newRow("largest, too long")
+            << one << "big.gif" << QStringList{"--size", "4096", "--seconds", "10.28"} << 2 << "at most 10.24 seconds";
+        QTest::newRow("largest, a cycle too long")
+            << two << "big.gif" << QStringList{"--size", "4096"} << 2 << "at most 10.24 seconds";
         QTest::newRow("too large") << one << "big.png" << QStringList{"--size", "4097"} << 2 << "16 to 4096";
         QTest::newRow("too small") << one << "small.png" << QStringList{"--size", "15"} << 2 << "16 to 4096";
-        QTest::newRow("frame beyond int") << one << "far.png" << QStringList{"--frame", "2147483648"} << 2
-                                          << "0 to 2147483647";
+        QTest::newRow("frame beyond int")
+            << one << "far.png" << QStringList{"--frame", "2147483648"} << 2 << "0 to 2147483647";
     }
     void rangesAreKept()
     {
@@ -382,8 +382,8 @@ private slots:
     {
         const QString file = Path(QStringLiteral("full.led"));
         QVERIFY(WriteAll(file, FormatLedFile(FullRow())));
-        const ProgramRun run = RunCliProgram({"render", file, "-o", Path(QStringLiteral("quiet.gif")), "--size",
-                                              "2048", "--seconds", "10.24"});
+        const ProgramRun run = RunCliProgram(
+            {"render", file, "-o", Path(QStringLiteral("quiet.gif")), "--size", "2048", "--seconds", "10.24"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
     }

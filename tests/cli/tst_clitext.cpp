@@ -72,9 +72,9 @@ private slots:
         QTest::newRow("Cn: Chinese among letters and a blank")
             << QStringList{"--cn", "-r", "你好 LED"}
             << QStringList{"row 1: the fan shows no dots for \"你\" and \"好\""};
-        QTest::newRow("Cn: pictograms")
-            << QStringList{"--cn", "-r", "\\x01\\x0b\\x11!"}
-            << QStringList{"row 1: the fan shows no dots for \"\\x01\", \"\\x0b\" and \"\\x11\""};
+        QTest::newRow("Cn: pictograms") << QStringList{"--cn", "-r", "\\x01\\x0b\\x11!"}
+                                        << QStringList{
+                                               "row 1: the fan shows no dots for \"\\x01\", \"\\x0b\" and \"\\x11\""};
         QTest::newRow("each character once, in order")
             << QStringList{"--cn", "-r", "中a中文中"}
             << QStringList{"row 1: the fan shows no dots for \"中\" and \"文\""};
@@ -82,8 +82,9 @@ private slots:
             << QStringList{"--cn", "-r", "LED", "-r", "OK", "-r", "\\x0c"}
             << QStringList{"row 3: the fan shows no dots for \"\\x0c\", so the row is blank on the fan"};
         QTest::newRow("two rows") << QStringList{"--cn", "-r", "一", "-r", "二 2"}
-                                  << QStringList{"row 1: the fan shows no dots for \"一\", so the row is blank on the fan",
-                                                 "row 2: the fan shows no dots for \"二\""};
+                                  << QStringList{
+                                         "row 1: the fan shows no dots for \"一\", so the row is blank on the fan",
+                                         "row 2: the fan shows no dots for \"二\""};
         // A second byte of 0x40..0x7E is drawn as that ASCII character.
         QTest::newRow("Cn: characters drawn as letters")
             << QStringList{"--cn", "-r", "說中說誰", "-r", "OK"}
@@ -147,9 +148,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("cuts");
         QTest::addColumn<QStringList>("kept"); // each row's text as compose takes it
-        QTest::newRow("Eng: 26 letters")
-            << QStringList{"-r", "abcdefghijklmnopqrstuvwxyz"}
-            << QStringList{"row 1: cut to 20 characters; left out: \"uvwxyz\""} << QStringList{"abcdefghijklmnopqrst"};
+        QTest::newRow("Eng: 26 letters") << QStringList{"-r", "abcdefghijklmnopqrstuvwxyz"}
+                                         << QStringList{"row 1: cut to 20 characters; left out: \"uvwxyz\""}
+                                         << QStringList{"abcdefghijklmnopqrst"};
         QTest::newRow("Eng: the second row, a pictogram left out")
             << QStringList{"-r", "short", "-r", "abcdefghijklmnopqrs\\x12\\x13t"}
             << QStringList{"row 2: cut to 20 characters; left out: \"\\x13t\""}
@@ -161,20 +162,19 @@ private slots:
         QTest::newRow("Eng: a backslash and braces left out as written")
             << QStringList{"-r", "abcdefghijklmnopqrst\\\\{{}"}
             << QStringList{"row 1: cut to 20 characters; left out: \"\\\\{{}\""} << QStringList{"abcdefghijklmnopqrst"};
-        QTest::newRow("Eng: at the limit") << QStringList{"-r", "abcdefghijklmnopqrst"} << QStringList{}
-                                           << QStringList{"abcdefghijklmnopqrst"};
+        QTest::newRow("Eng: at the limit")
+            << QStringList{"-r", "abcdefghijklmnopqrst"} << QStringList{} << QStringList{"abcdefghijklmnopqrst"};
         QTest::newRow("Cn: double-byte characters")
             << QStringList{"--cn", "-r", "一二三四五六七八九十一二三四五六"}
-            << QStringList{"row 1: cut to 30 units; left out: \"六\""}
-            << QStringList{"一二三四五六七八九十一二三四五"};
+            << QStringList{"row 1: cut to 30 units; left out: \"六\""} << QStringList{"一二三四五六七八九十一二三四五"};
         QTest::newRow("Cn: a character across the limit")
             << QStringList{"--cn", "-r", "a一二三四五六七八九十一二三四五"}
             << QStringList{"row 1: cut to 30 units; left out: \"五\""} << QStringList{"a一二三四五六七八九十一二三四"};
         QTest::newRow("Cn: a pictogram across the limit, by name")
             << QStringList{"--cn", "-r", "ok", "-r", QString(29, u'a') + "{moon}b"}
             << QStringList{"row 2: cut to 30 units; left out: \"\\x0bb\""} << QStringList{"ok", QString(29, u'a')};
-        QTest::newRow("Cn: at the limit") << QStringList{"--cn", "-r", QString(30, u'x')} << QStringList{}
-                                          << QStringList{QString(30, u'x')};
+        QTest::newRow("Cn: at the limit")
+            << QStringList{"--cn", "-r", QString(30, u'x')} << QStringList{} << QStringList{QString(30, u'x')};
     }
     void composeSaysWhatItCuts()
     {
@@ -204,7 +204,8 @@ private slots:
         static const QRegularExpression cutLine(QStringLiteral("^(row \\d+): cut to (.+); left out: (\".*\")$"));
         QStringList refusals;
         for (const QString &cut : cuts)
-            refusals.append(QString(cut).replace(cutLine, QStringLiteral("\\1: would be cut to \\2, leaving out \\3.")));
+            refusals.append(
+                QString(cut).replace(cutLine, QStringLiteral("\\1: would be cut to \\2, leaving out \\3.")));
         QCOMPARE(LinesWith(strict.err, QStringLiteral(" cut to ")), refusals);
         if (cuts.isEmpty()) {
             QCOMPARE(strict.status, 0);
@@ -231,23 +232,26 @@ private slots:
             << true << QByteArrayList{"abcdefghijklmnopqrst", "abcdefghijklmnopqrstuvw"}
             << QByteArrayList{"abcdefghijklmnopqrst", "abcdefghijklmnopqrstuvw"}
             << QStringList{"20/20 characters", "23/20 characters"};
-        QTest::newRow("Eng text without dots") << true << QByteArrayList{"A"} << QByteArrayList{""}
-                                               << QStringList{"1/20 characters"};
+        QTest::newRow("Eng text without dots")
+            << true << QByteArrayList{"A"} << QByteArrayList{""} << QStringList{"1/20 characters"};
         QTest::newRow("Eng pictures") << true << QByteArrayList{"Row 1", ""} << QByteArrayList{"*", "*"}
                                       << QStringList{"picture", "picture"};
-        QTest::newRow("Eng: another text's dots") << true << QByteArrayList{"AB"} << QByteArrayList{"BA"}
-                                                  << QStringList{"picture"};
+        QTest::newRow("Eng: another text's dots")
+            << true << QByteArrayList{"AB"} << QByteArrayList{"BA"} << QStringList{"picture"};
         QTest::newRow("a picture in play beyond the rows in use")
             << true << QByteArrayList{"Hi"} << QByteArrayList{"Hi", "*"} << QStringList{"2/20 characters", "picture"};
-        QTest::newRow("Cn text never drawn") << false << QByteArrayList{"\xd6\xd0\xce\xc4" "ab", "\x01\x0b", "LED"}
-                                             << QByteArrayList{"", "", ""}
-                                             << QStringList{"6/30 units", "4/30 units", "3/30 units"};
+        QTest::newRow("Cn text never drawn")
+            << false
+            << QByteArrayList{"\xd6\xd0\xce\xc4"
+                              "ab",
+                              "\x01\x0b", "LED"}
+            << QByteArrayList{"", "", ""} << QStringList{"6/30 units", "4/30 units", "3/30 units"};
         QTest::newRow("Cn text drawn") << false << QByteArrayList{"LED"} << QByteArrayList{"LED"}
                                        << QStringList{"3/30 units"};
         QTest::newRow("Cn pictures") << false << QByteArrayList{"LED", ""} << QByteArrayList{"*", "*"}
                                      << QStringList{"picture", "picture"};
-        QTest::newRow("Cn: another text's dots") << false << QByteArrayList{"LED"} << QByteArrayList{"DEL"}
-                                                 << QStringList{"picture"};
+        QTest::newRow("Cn: another text's dots")
+            << false << QByteArrayList{"LED"} << QByteArrayList{"DEL"} << QStringList{"picture"};
     }
     void showMeasuresEachRow()
     {
@@ -313,7 +317,8 @@ private slots:
         QCOMPARE(list.err, QByteArray());
         const QStringList lines = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), pictograms.size());
-        static const QRegularExpression listed(QStringLiteral("^\\\\x([0-9a-f]{2})  ([a-z-]+) +([#.]{5}(?: [#.]{5}){6})$"));
+        static const QRegularExpression listed(
+            QStringLiteral("^\\\\x([0-9a-f]{2})  ([a-z-]+) +([#.]{5}(?: [#.]{5}){6})$"));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QRegularExpressionMatch match = listed.match(lines[i]);
             QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
@@ -344,10 +349,10 @@ private slots:
         QTest::newRow("a misspelt name in Cn mode") << QStringList{"--cn", "-r", "{hart}"}
                                                     << "\"{hart}\": {hart} names no pictogram of Cn mode; "
                                                        "\"vortigram-cli pictograms --cn\" lists them";
-        QTest::newRow("an Eng name in Cn mode") << QStringList{"--cn", "-r", "{right}"}
-                                                << "\"{right}\": {right} is a pictogram of Eng mode only";
-        QTest::newRow("a Cn name in Eng mode") << QStringList{"-r", "{moon}"}
-                                               << "\"{moon}\": {moon} is a pictogram of Cn mode only";
+        QTest::newRow("an Eng name in Cn mode")
+            << QStringList{"--cn", "-r", "{right}"} << "\"{right}\": {right} is a pictogram of Eng mode only";
+        QTest::newRow("a Cn name in Eng mode")
+            << QStringList{"-r", "{moon}"} << "\"{moon}\": {moon} is a pictogram of Cn mode only";
         QTest::newRow("a brace never closed") << QStringList{"-r", "{heart"}
                                               << "\"{heart\": a { starts {name} (a pictogram) or {{ (a brace), "
                                                  "and this one is never closed";
@@ -382,10 +387,10 @@ private slots:
         QTest::newRow("a pictogram that counts as white space elsewhere")
             << false << QByteArrayList{"Hi", "\x0b"} << QList<bool>{true, false}
             << QStringList{"warning: row 2 \"\\x0b\" holds text but no dots: the fan shows it blank"};
-        QTest::newRow("several rows")
-            << true << QByteArrayList{"A", "B", "C"} << QList<bool>{false, true, false}
-            << QStringList{"warning: row 1 \"A\" holds text but no dots: the fan shows it blank",
-                           "warning: row 3 \"C\" holds text but no dots: the fan shows it blank"};
+        QTest::newRow("several rows") << true << QByteArrayList{"A", "B", "C"} << QList<bool>{false, true, false}
+                                      << QStringList{
+                                             "warning: row 1 \"A\" holds text but no dots: the fan shows it blank",
+                                             "warning: row 3 \"C\" holds text but no dots: the fan shows it blank"};
         QTest::newRow("blanks and empty rows are dark by design")
             << true << QByteArrayList{"   ", "", "Hi"} << QList<bool>{false, false, true} << QStringList{};
         QTest::newRow("text with dots") << true << QByteArrayList{"Hi"} << QList<bool>{true} << QStringList{};
@@ -477,8 +482,9 @@ private slots:
         const QString shown = Path(QStringLiteral("glyphs-shown.led"));
         QVERIFY(WriteAll(shown, FormatLedFile(PatternedMessage(true, 1, 1, {}))));
         // show draws a row's text to tell it from a picture.
-        for (const QStringList &arguments : {QStringList{"compose", "-r", "Hi", "-o", path},
-                                             QStringList{"compose", "-r", "Hi", "-o", "-"}, QStringList{"show", shown}}) {
+        for (const QStringList &arguments :
+             {QStringList{"compose", "-r", "Hi", "-o", path}, QStringList{"compose", "-r", "Hi", "-o", "-"},
+              QStringList{"show", shown}}) {
             const ProgramRun run = RunProgram(CopiedProgram(), arguments);
             QVERIFY2(run.exitedNormally, "the program did not end");
             QCOMPARE(run.status, status);

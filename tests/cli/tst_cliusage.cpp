@@ -15,7 +15,8 @@ const QStringList kCommands{"list", "send", "compose", "show", "render", "image"
 QMap<int, QString> GlyphNames()
 {
     QMap<int, QString> names;
-    const QString source = QString::fromUtf8(ReadAll(QStringLiteral(VORTIGRAM_SOURCE_DIR "/resources/glyphs/dots57.txt")));
+    const QString source =
+        QString::fromUtf8(ReadAll(QStringLiteral(VORTIGRAM_SOURCE_DIR "/resources/glyphs/dots57.txt")));
     static const QRegularExpression glyph(QStringLiteral("^glyph (0x[0-9a-fA-F]+|[0-9]+) (.+)$"),
                                           QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &match : glyph.globalMatch(source)) {
@@ -139,7 +140,8 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.errText(), out + QStringLiteral(": File too large\n"));
         QCOMPARE(ReadAll(out), QByteArray("old"));
-        QCOMPARE(QDir(m_dir.path()).entryList({"limited.gif*"}, QDir::Files | QDir::Hidden), QStringList{"limited.gif"});
+        QCOMPARE(QDir(m_dir.path()).entryList({"limited.gif*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"limited.gif"});
     }
 
     // The manual's example of a heart between two words uses the heart's
@@ -188,10 +190,11 @@ private slots:
             QVERIFY(writer.waitForFinished());
             QVERIFY(WindowRefusal(fifo).contains(QStringLiteral("it is not a regular file")));
         } else {
-            run = RunProgram(QStringLiteral("/bin/bash"),
-                             QStringList{"-c", "cli=\"$1\"; file=\"$2\"; shift 2; exec \"$cli\" \"$@\" <(cat \"$file\")",
-                                         "bash", VORTIGRAM_CLI_PATH, Message()}
-                                 + arguments);
+            run =
+                RunProgram(QStringLiteral("/bin/bash"),
+                           QStringList{"-c", "cli=\"$1\"; file=\"$2\"; shift 2; exec \"$cli\" \"$@\" <(cat \"$file\")",
+                                       "bash", VORTIGRAM_CLI_PATH, Message()}
+                               + arguments);
         }
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, fromFile.out);
@@ -218,6 +221,7 @@ private slots:
         QTest::addColumn<QString>("lcCtype");
         QTest::addColumn<QString>("lang");
         QTest::addColumn<bool>("blocks");
+        // clang-format off
         QTest::newRow("LC_ALL=C") << "C" << "" << "" << false;
         QTest::newRow("LC_ALL=POSIX over LANG=C.UTF-8") << "POSIX" << "" << "C.UTF-8" << false;
         QTest::newRow("no locale at all") << "" << "" << "" << false;
@@ -227,6 +231,7 @@ private slots:
         QTest::newRow("LC_ALL=C.utf8 over LC_CTYPE=C") << "C.utf8" << "C" << "" << true;
         QTest::newRow("a UTF-8 locale not installed") << "" << "" << "xx_XX.UTF-8" << true;
         QTest::newRow("a Latin-1 locale not installed") << "" << "" << "xx_XX.ISO-8859-1" << false;
+        // clang-format on
     }
     void dotsFollowTheLocale()
     {
@@ -240,8 +245,8 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
         const QSet<QChar> drawn = DotCharacters(run.out);
-        const QSet<QChar> expected = blocks ? QSet<QChar>{QChar(0x2588), QChar(0x00B7)}
-                                            : QSet<QChar>{QLatin1Char('#'), QLatin1Char('.')};
+        const QSet<QChar> expected =
+            blocks ? QSet<QChar>{QChar(0x2588), QChar(0x00B7)} : QSet<QChar>{QLatin1Char('#'), QLatin1Char('.')};
         QCOMPARE(drawn, expected);
     }
 
@@ -270,7 +275,8 @@ private slots:
 
         const ProgramRun twice = RunCliProgram({"compose", "-r", "A", "--turn", "1", "--turn", "2", "-o", "-"});
         QCOMPARE(twice.status, 2);
-        QVERIFY2(twice.errText().startsWith(QStringLiteral("--turn is given 2 times for 1 row: give it once, or once a row.")),
+        QVERIFY2(twice.errText().startsWith(
+                     QStringLiteral("--turn is given 2 times for 1 row: give it once, or once a row.")),
                  twice.err.constData());
     }
 

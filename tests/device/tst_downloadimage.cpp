@@ -86,12 +86,12 @@ private slots:
         QTest::addColumn<int>("effectByte");
         QTest::addColumn<int>("rowByte");
         using T = Transition;
-        QTest::newRow("row 3 clockwise")
-            << 3 << RowEffects{T::LeftToRight, T::LeftToRight, TurnMode::Clockwise} << 0x00 << 0xC3;
+        QTest::newRow("row 3 clockwise") << 3 << RowEffects{T::LeftToRight, T::LeftToRight, TurnMode::Clockwise} << 0x00
+                                         << 0xC3;
         QTest::newRow("row 7 counter-clockwise")
             << 7 << RowEffects{T::BottomToTop, T::TopToBottom, TurnMode::Counterclockwise} << 0x54 << 0x67;
-        QTest::newRow("no selections")
-            << 1 << RowEffects{T::NoSelection, T::NoSelection, TurnMode::NoSelection} << 0xEF << 0x01;
+        QTest::newRow("no selections") << 1 << RowEffects{T::NoSelection, T::NoSelection, TurnMode::NoSelection} << 0xEF
+                                       << 0x01;
         QTest::newRow("close without selection")
             << 2 << RowEffects{T::LeftToRight, T::NoSelection, TurnMode::None} << 0xFF << 0x02;
     }

@@ -55,10 +55,7 @@ Report Unlike(const Report &sent)
 class Driver
 {
 public:
-    explicit Driver(QByteArray image)
-    {
-        Take(m_transfer.Start(std::move(image)));
-    }
+    explicit Driver(QByteArray image) { Take(m_transfer.Start(std::move(image))); }
 
     DownloadTransfer::Step look(Answer answer)
     {
@@ -135,30 +132,39 @@ private slots:
     {
         QTest::addColumn<int>("imageBytes");
         QTest::addColumn<QList<Look>>("looks");
-        QTest::newRow("a late acceptance")
-            << 128 << QList<Look>{{Answer::None, Action::Wait, 1}, {Answer::Unlike, Action::Wait, 1},
-                                  {Answer::None, Action::Wait, 1}, {Answer::Accept, Action::Send, 2}};
+        QTest::newRow("a late acceptance") << 128
+                                           << QList<Look>{{Answer::None, Action::Wait, 1},
+                                                          {Answer::Unlike, Action::Wait, 1},
+                                                          {Answer::None, Action::Wait, 1},
+                                                          {Answer::Accept, Action::Send, 2}};
         QTest::newRow("an echo before the acceptance does not count")
             << 128 << QList<Look>{{Answer::Echo, Action::Wait, 1}, {Answer::Accept, Action::Send, 2}};
         QTest::newRow("one byte in its place is enough")
             << 128 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::OnlyByte5, Action::Send, 3}};
-        QTest::newRow("no byte in its place waits, however long")
-            << 128 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::Unlike, Action::Wait, 2},
-                                  {Answer::None, Action::Wait, 2}, {Answer::Unlike, Action::Wait, 2},
-                                  {Answer::Echo, Action::Send, 3}};
-        QTest::newRow("a stale answer is no answer")
-            << 128 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::Echo, Action::Send, 3},
-                                  {Answer::Stale, Action::Wait, 3}, {Answer::Echo, Action::Send, 4}};
+        QTest::newRow("no byte in its place waits, however long") << 128
+                                                                  << QList<Look>{{Answer::Accept, Action::Send, 2},
+                                                                                 {Answer::Unlike, Action::Wait, 2},
+                                                                                 {Answer::None, Action::Wait, 2},
+                                                                                 {Answer::Unlike, Action::Wait, 2},
+                                                                                 {Answer::Echo, Action::Send, 3}};
+        QTest::newRow("a stale answer is no answer") << 128
+                                                     << QList<Look>{{Answer::Accept, Action::Send, 2},
+                                                                    {Answer::Echo, Action::Send, 3},
+                                                                    {Answer::Stale, Action::Wait, 3},
+                                                                    {Answer::Echo, Action::Send, 4}};
         QTest::newRow("0xA1 later is compared like any byte")
             << 128 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::AcceptLate, Action::Wait, 2}};
-        QTest::newRow("the last report's answer is not awaited")
-            << 24 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::Echo, Action::Send, 3},
-                                 {Answer::None, Action::Done, 3}, {Answer::Echo, Action::Done, 3}};
+        QTest::newRow("the last report's answer is not awaited") << 24
+                                                                 << QList<Look>{{Answer::Accept, Action::Send, 2},
+                                                                                {Answer::Echo, Action::Send, 3},
+                                                                                {Answer::None, Action::Done, 3},
+                                                                                {Answer::Echo, Action::Done, 3}};
         QTest::newRow("bytes after the last whole report are not sent")
             << 20 << QList<Look>{{Answer::Accept, Action::Send, 2}, {Answer::Echo, Action::Done, 2}};
         QTest::newRow("a one-report image ends after its acceptance")
-            << 8 << QList<Look>{{Answer::None, Action::Wait, 1}, {Answer::Accept, Action::Wait, 1},
-                                {Answer::None, Action::Done, 1}};
+            << 8
+            << QList<Look>{
+                   {Answer::None, Action::Wait, 1}, {Answer::Accept, Action::Wait, 1}, {Answer::None, Action::Done, 1}};
     }
     void looks()
     {

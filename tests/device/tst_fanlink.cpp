@@ -400,7 +400,9 @@ private slots:
         QVERIFY(f.link.OpenFan());
         f.link.StartReader();
         const QByteArray chat(kReportDataSize, static_cast<char>(VirtualFan::kChatter));
-        const auto data = [](const Report &report) { return QByteArray(reinterpret_cast<const char *>(&report[1]), 8); };
+        const auto data = [](const Report &report) {
+            return QByteArray(reinterpret_cast<const char *>(&report[1]), 8);
+        };
         const unsigned long perReport = 1ul + static_cast<unsigned long>(chatter);
 
         QVERIFY(f.link.WriteReport(Piece({0xA0, 0x10, 0, 0, 0, 0, 0, 0})));
@@ -444,8 +446,8 @@ private slots:
         const std::deque<Report> waiting = f.link.InputReport().takeWaiting();
         QCOMPARE(waiting.size(), InputReportBuffer::kWaitingLimit);
         // The acceptance was the oldest, and went first.
-        QVERIFY(std::all_of(waiting.begin(), waiting.end(),
-                            [](const Report &r) { return r[1] == VirtualFan::kChatter; }));
+        QVERIFY(
+            std::all_of(waiting.begin(), waiting.end(), [](const Report &r) { return r[1] == VirtualFan::kChatter; }));
         f.link.StopReader();
     }
 
@@ -502,8 +504,7 @@ private slots:
         unsigned char answer[8];
         const auto send = [&](QByteArray piece) {
             fan.write(reinterpret_cast<const unsigned char *>(piece.constData()), 8);
-            return fan.read(answer, 8, 100) == 8 ? QByteArray(reinterpret_cast<char *>(answer), 8)
-                                                  : QByteArray();
+            return fan.read(answer, 8, 100) == 8 ? QByteArray(reinterpret_cast<char *>(answer), 8) : QByteArray();
         };
         const QByteArray header = QByteArray::fromHex("A010FF00FFFFFFFF");
         QCOMPARE(send(header), QByteArray::fromHex("A110FF00FFFFFFFF"));

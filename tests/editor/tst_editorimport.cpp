@@ -208,8 +208,8 @@ private slots:
         w.prompts.fileNames << w.logoPath;
         bool seen = false;
         const TEditForm::Result result = w.Edit([&] {
-            WithImportDialog(w.editor, [](PictureImportDialog &d) { Child<QRadioButton>(d, "DiscButton")->click(); }, true,
-                             &seen);
+            WithImportDialog(
+                w.editor, [](PictureImportDialog &d) { Child<QRadioButton>(d, "DiscButton")->click(); }, true, &seen);
             QTest::mouseClick(w.editor.ImportBtn, Qt::LeftButton);
             QVERIFY(w.editor.imported());
             w.editor.OkBtn->click();
@@ -227,8 +227,8 @@ private slots:
         // The next import offers the choices made last.
         w.prompts.fileNames << w.logoPath;
         bool disced = false;
-        WithImportDialog(w.editor, [&](PictureImportDialog &d) { disced = d.options().map == PictureMap::Disc; }, false,
-                         &seen);
+        WithImportDialog(
+            w.editor, [&](PictureImportDialog &d) { disced = d.options().map == PictureMap::Disc; }, false, &seen);
         w.editor.ImportBtn->click();
         QVERIFY(disced);
     }
@@ -290,8 +290,9 @@ private slots:
         PictureImportDialog dialog(Logo(), QStringLiteral("moving.mng"), 0, {});
         const auto *label = dialog.findChild<QLabel *>(QStringLiteral("FramesNote"));
         QVERIFY(label);
-        QVERIFY2(label->text().startsWith(QStringLiteral("An animation of several frames. The editor takes the first.")),
-                 qPrintable(label->text()));
+        QVERIFY2(
+            label->text().startsWith(QStringLiteral("An animation of several frames. The editor takes the first.")),
+            qPrintable(label->text()));
     }
 
     // Nothing chosen, the dialog cancelled, or a file that is no picture:
@@ -303,7 +304,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no file chosen") << QString() << false << QString();
         QTest::newRow("dialog cancelled") << QStringLiteral("logo.png") << true << QString();
-        QTest::newRow("not a picture") << QStringLiteral("notes.png") << false << QStringLiteral("notes.png: not a picture");
+        QTest::newRow("not a picture") << QStringLiteral("notes.png") << false
+                                       << QStringLiteral("notes.png: not a picture");
     }
     void importThatComesToNothing()
     {
@@ -315,7 +317,8 @@ private slots:
         if (!file.isEmpty())
             w.prompts.fileNames << w.dir.filePath(file);
         bool seen = false;
-        WithImportDialog(w.editor, [](PictureImportDialog &) {}, false, &seen);
+        WithImportDialog(
+            w.editor, [](PictureImportDialog &) {}, false, &seen);
         w.editor.ImportBtn->click();
         QCOMPARE(seen, dialogShown);
         if (!dialogShown)
@@ -347,7 +350,8 @@ private slots:
         QTest::newRow("a character the font lacks")
             << QStringLiteral("Hi 中") << QStringLiteral("\"Hi 中\": no dots for: 中");
         QTest::newRow("too wide for the row")
-            << QString(25, QLatin1Char('W')) << QStringLiteral("\"WWWWWWWWWWWWWWWWWWWWWWWWW\" is 125 dots wide, and a row holds 120.");
+            << QString(25, QLatin1Char('W'))
+            << QStringLiteral("\"WWWWWWWWWWWWWWWWWWWWWWWWW\" is 125 dots wide, and a row holds 120.");
         QTest::newRow("nothing typed") << QString() << QString();
     }
     void textIsLaidAcrossTheBand()

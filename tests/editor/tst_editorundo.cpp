@@ -26,11 +26,11 @@ struct Cell
     int column;
     quint8 bit;
 };
-const Cell kTop{QPoint(244, 22), 60, 0x40};       // the dot of the row handed in
-const Cell kInner{QPoint(262, 402), 1, 0x02};     // near 6 o'clock, second ring
-const Cell kOuter{QPoint(244, 478), 119, 0x40};   // just left of 6 o'clock, outermost
-const Cell kLeft{QPoint(113, 254), 90, 0x01};     // 9 o'clock, innermost
-const QPoint kHub(253, 378); // inside the innermost ring: no cell
+const Cell kTop{QPoint(244, 22), 60, 0x40};     // the dot of the row handed in
+const Cell kInner{QPoint(262, 402), 1, 0x02};   // near 6 o'clock, second ring
+const Cell kOuter{QPoint(244, 478), 119, 0x40}; // just left of 6 o'clock, outermost
+const Cell kLeft{QPoint(113, 254), 90, 0x01};   // 9 o'clock, innermost
+const QPoint kHub(253, 378);                    // inside the innermost ring: no cell
 
 const QString kTyped = QStringLiteral("Ωmega");
 
@@ -382,12 +382,23 @@ private slots:
         w.WhileOpen([&] {
             for (const QChar step : script) {
                 switch (step.unicode()) {
-                case 'I': w.Click(kInner.at); break;
-                case 'O': w.Click(kOuter.at); break;
-                case 'T': w.editor.TextBtn->click(); break;
-                case '<': w.Undo(); break;
-                case '>': w.RedoShiftZ(); break;
-                default: QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+                case 'I':
+                    w.Click(kInner.at);
+                    break;
+                case 'O':
+                    w.Click(kOuter.at);
+                    break;
+                case 'T':
+                    w.editor.TextBtn->click();
+                    break;
+                case '<':
+                    w.Undo();
+                    break;
+                case '>':
+                    w.RedoShiftZ();
+                    break;
+                default:
+                    QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
                 }
             }
             (ok ? w.editor.OkBtn : w.editor.CancelBtn)->click();

@@ -160,7 +160,7 @@ private slots:
         DrawEditor(image, RowBitmap{});
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(image.pixelColor(250, 250), QColor(Qt::white));
-        QCOMPARE(image.pixelColor(250, 15), QColor(Qt::black)); // the outer circle at the top
+        QCOMPARE(image.pixelColor(250, 15), QColor(Qt::black));        // the outer circle at the top
         QCOMPARE(image.pixelColor(250, 250 + 180), QColor(Qt::black)); // the 6 o'clock spoke
         QCOMPARE(image.pixelColor(CellCentre(10, 2)), QColor(Qt::white));
         for (int y = 0; y < kWidth; ++y)

@@ -16,8 +16,7 @@ Message Content(bool eng, const QList<TextRow> &rows)
 }
 
 // A file holding rows and eight column lines, all columns zero but those given.
-QByteArray FileWith(const QByteArray &header, const QList<QByteArray> &rowLines,
-                    const QByteArray &ending = "\r\n")
+QByteArray FileWith(const QByteArray &header, const QList<QByteArray> &rowLines, const QByteArray &ending = "\r\n")
 {
     QByteArray file = header + ending;
     for (const QByteArray &line : rowLines)
@@ -41,7 +40,8 @@ private slots:
 
     void writesRowsInUseWithTheirEffects()
     {
-        const QByteArray file = FormatLedFile(Content(true, {{"HI", RowEffects::FromItems(0, 1, 2)}, {"", RowEffects::FromItems(0, 0, 0)}}));
+        const QByteArray file = FormatLedFile(
+            Content(true, {{"HI", RowEffects::FromItems(0, 1, 2)}, {"", RowEffects::FromItems(0, 0, 0)}}));
         QVERIFY(file.startsWith("Row:02Eng:1\r\n02HI012\r\n00000\r\n"));
         QCOMPARE(file.count("\r\n"), 2 + 1 + 8);
     }
@@ -52,9 +52,12 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("9 characters") << QByteArray("123456789") << QByteArray("09123456789342");
         QTest::newRow("10 characters") << QByteArray("ABCDEFGHIJ") << QByteArray("10ABCDEFGHIJ342");
-        QTest::newRow("pictograms are single bytes") << QByteArray("\x01\x12") << QByteArray("02\x01\x12" "342");
-        QTest::newRow("double-byte text counts its bytes")
-            << QByteArray("\xd6\xd0\xce\xc4") << QByteArray("04\xd6\xd0\xce\xc4" "342");
+        QTest::newRow("pictograms are single bytes") << QByteArray("\x01\x12")
+                                                     << QByteArray("02\x01\x12"
+                                                                   "342");
+        QTest::newRow("double-byte text counts its bytes") << QByteArray("\xd6\xd0\xce\xc4")
+                                                           << QByteArray("04\xd6\xd0\xce\xc4"
+                                                                         "342");
     }
     void lengthFields()
     {
@@ -78,12 +81,14 @@ private slots:
     void roundTrip_data()
     {
         QTest::addColumn<Message>("content");
-        Message eng = Content(true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
+        Message eng = Content(
+            true, {{"HELLO", RowEffects::FromItems(1, 2, 1)}, {"\x12 fan \x1b", RowEffects::FromItems(5, 4, 2)}});
         eng.Rows[0].dots.fill(0x7F);
         eng.Rows[1].dots[60] = 0x41;
         QTest::newRow("Eng") << eng;
 
-        Message cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)}, {"", RowEffects::FromItems(0, 0, 2)}});
+        Message cn = Content(false, {{"\xd6\xd0\xce\xc4 ok \x01\x11", RowEffects::FromItems(3, 0, 0)},
+                                     {"", RowEffects::FromItems(0, 0, 2)}});
         cn.Rows[0].dots[0] = 0x80;
         QTest::newRow("Cn with double-byte text and pictograms") << cn;
 
@@ -222,8 +227,7 @@ private slots:
         QTest::newRow("row shorter than its length") << FileWith("Row:01Eng:1", {"05AB012"}) << "line 2:";
         QTest::newRow("effect not a digit") << FileWith("Row:01Eng:1", {"02AB0x2"}) << "line 2:";
         QTest::newRow("row line missing") << QByteArray("Row:01Eng:1\r\n") << "line 2:";
-        QTest::newRow("column not a number")
-            << QByteArray(good).replace("0,0,0,", "0,z,0,") << "line 3:";
+        QTest::newRow("column not a number") << QByteArray(good).replace("0,0,0,", "0,z,0,") << "line 3:";
         QTest::newRow("empty column field") << QByteArray(good).replace("0,0,0,", "0,,0,") << "line 3:";
         QTest::newRow("column line too short") << QByteArray(good).replace("0,\r\n", "\r\n") << "line 3:";
         QTest::newRow("number too large") << QByteArray(good).replace("0,0,0,", "0,99999999999,0,") << "line 3:";
@@ -284,11 +288,13 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("target");
+        // clang-format off
         QTest::newRow("no extension") << "/home/u/message" << "/home/u/message.led";
         QTest::newRow("other extension") << "/home/u/message.txt" << "/home/u/message.led";
         QTest::newRow("already .led") << "/home/u/message.led" << "/home/u/message.led";
         QTest::newRow("last dot only") << "/home/u/a.b.c" << "/home/u/a.b.led";
         QTest::newRow("dot in a folder name") << "/home/u.v/message" << "/home/u.v/message.led";
+        // clang-format on
     }
     void ledExtension()
     {

@@ -257,8 +257,8 @@ int main(int argc, char **argv)
         if (options.unplugAfter >= 0 && firmware.reportCount() >= options.unplugAfter) {
             // Gone before it could answer, as a fan pulled out of its socket.
             const bool unplugged = Unplug(options.udc);
-            std::fprintf(stderr, "gadget-fan: %s after %d reports\n",
-                         unplugged ? "unplugged" : "could not unplug", firmware.reportCount());
+            std::fprintf(stderr, "gadget-fan: %s after %d reports\n", unplugged ? "unplugged" : "could not unplug",
+                         firmware.reportCount());
             return unplugged ? 0 : 1;
         }
         if (!answer)

@@ -45,8 +45,9 @@ bool TimedWrite(int fd, const char *what)
 int main(int argc, char **argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s HIDRAW-NODE [UDC-FILE]\n"
-                             "  writes to a fan that reads nothing; with UDC-FILE, unplugs it and writes again\n",
+        std::fprintf(stderr,
+                     "usage: %s HIDRAW-NODE [UDC-FILE]\n"
+                     "  writes to a fan that reads nothing; with UDC-FILE, unplugs it and writes again\n",
                      argv[0]);
         return 2;
     }

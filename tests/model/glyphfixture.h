@@ -35,4 +35,3 @@ inline QByteArray FixtureGlyphFile()
     }
     return bytes;
 }
-

@@ -110,14 +110,12 @@ private slots:
         QTest::addColumn<int>("fileSize");
         QTest::addColumn<int>("record");
         QTest::addColumn<QList<int>>("columns");
-        QTest::newRow("record cut after two words")
-            << 1048 << 136 << QList<int>{0x7F, 0x7F, 0, 0, 0};
+        QTest::newRow("record cut after two words") << 1048 << 136 << QList<int>{0x7F, 0x7F, 0, 0, 0};
         QTest::newRow("record cut inside a word keeps its low byte")
             << 1049 << 136 << QList<int>{0x7F, 0x7F, 0x7F, 0, 0};
         QTest::newRow("record wholly past the end") << 600 << 136 << QList<int>{0, 0, 0, 0, 0};
         QTest::newRow("empty file") << 0 << 65 << QList<int>{0, 0, 0, 0, 0};
-        QTest::newRow("record below 32 starts before the file")
-            << 1054 << 31 << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("record below 32 starts before the file") << 1054 << 31 << QList<int>{0, 0, 0, 0, 0};
     }
     void wordsPastTheEndReadAsBlank()
     {
@@ -147,11 +145,13 @@ private slots:
         QTest::addColumn<int>("finding");
         QTest::addColumn<int>("place"); // the place the check names
         using F = GlyphFileCheck::Finding;
+        // clang-format off
         QTest::newRow("whole file first") << "whole" << "short" << int(F::Usable) << 0;
         QTest::newRow("short file first") << "short" << "whole" << int(F::WrongSize) << 0;
         QTest::newRow("folder first, file second") << "folder" << "whole" << int(F::Usable) << 1;
         QTest::newRow("folder, nothing else") << "none" << "folder" << int(F::NotRegularFile) << 1;
         QTest::newRow("nothing anywhere") << "none" << "none" << int(F::Missing) << 0;
+        // clang-format on
     }
     void checkJudgesTheFileAReadTakes()
     {
@@ -211,10 +211,7 @@ private:
 
     QString ExecutableDir() const { return m_tree->filePath(QStringLiteral("bin")); }
     QString Beside() const { return m_tree->filePath(QStringLiteral("bin/LIB/ASCII57.bin")); }
-    QString Installed() const
-    {
-        return m_tree->filePath(QStringLiteral("share/vortigram/LIB/ASCII57.bin"));
-    }
+    QString Installed() const { return m_tree->filePath(QStringLiteral("share/vortigram/LIB/ASCII57.bin")); }
 
     // The two places hold files that differ in every column, so a read
     // tells which one it came from.
@@ -239,8 +236,7 @@ private slots:
     void placesOfAnExecutable()
     {
         QCOMPARE(GlyphFile::DefaultPlaces(QStringLiteral("/opt/fan/bin")),
-                 (QStringList{"/opt/fan/bin/LIB/ASCII57.bin",
-                              "/opt/fan/share/vortigram/LIB/ASCII57.bin"}));
+                 (QStringList{"/opt/fan/bin/LIB/ASCII57.bin", "/opt/fan/share/vortigram/LIB/ASCII57.bin"}));
     }
 
     void readsFromTheFirstPlaceThatHasTheFile_data()

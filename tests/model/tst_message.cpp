@@ -45,20 +45,17 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("count");
-        QTest::newRow("open, Eng") << OpenEffectCaptions(InputMode::Eng)
-                                   << 2
-                                   << "Two nearby to Middle    " << kOpenEffectCount;
-        QTest::newRow("open, Cn") << OpenEffectCaptions(InputMode::Cn) << 5
-                                  << QStringLiteral("从下到上开    ") << kOpenEffectCount;
-        QTest::newRow("close, Eng") << CloseEffectCaptions(InputMode::Eng)
-                                    << 3
-                                    << "From middle to two nearby    " << kCloseEffectCount;
-        QTest::newRow("close, Cn") << CloseEffectCaptions(InputMode::Cn) << 0
-                                   << QStringLiteral("从左到右关    ") << kCloseEffectCount;
-        QTest::newRow("turn, Eng") << TurnModeCaptions(InputMode::Eng) << 0
-                                   << "No turn   " << kTurnModeCount;
-        QTest::newRow("turn, Cn") << TurnModeCaptions(InputMode::Cn) << 2
-                                  << QStringLiteral("逆时针转    ") << kTurnModeCount;
+        QTest::newRow("open, Eng") << OpenEffectCaptions(InputMode::Eng) << 2 << "Two nearby to Middle    "
+                                   << kOpenEffectCount;
+        QTest::newRow("open, Cn") << OpenEffectCaptions(InputMode::Cn) << 5 << QStringLiteral("从下到上开    ")
+                                  << kOpenEffectCount;
+        QTest::newRow("close, Eng") << CloseEffectCaptions(InputMode::Eng) << 3 << "From middle to two nearby    "
+                                    << kCloseEffectCount;
+        QTest::newRow("close, Cn") << CloseEffectCaptions(InputMode::Cn) << 0 << QStringLiteral("从左到右关    ")
+                                   << kCloseEffectCount;
+        QTest::newRow("turn, Eng") << TurnModeCaptions(InputMode::Eng) << 0 << "No turn   " << kTurnModeCount;
+        QTest::newRow("turn, Cn") << TurnModeCaptions(InputMode::Cn) << 2 << QStringLiteral("逆时针转    ")
+                                  << kTurnModeCount;
     }
     void effectValuesIndexTheirCaptions()
     {

@@ -39,7 +39,8 @@ private slots:
             QVERIFY2(typeable.match(pictogram.name).hasMatch(), qPrintable(pictogram.name));
             QVERIFY2(!names.contains(pictogram.name), qPrintable(pictogram.name + QStringLiteral(" twice")));
             names.insert(pictogram.name);
-            QVERIFY2(pictogram.rows != (std::array<quint8, 7>{}), qPrintable(pictogram.name + QStringLiteral(" has no dots")));
+            QVERIFY2(pictogram.rows != (std::array<quint8, 7>{}),
+                     qPrintable(pictogram.name + QStringLiteral(" has no dots")));
             for (const QString &typed : {pictogram.name, pictogram.name.toUpper()}) {
                 const std::optional<Pictogram> found = FindPictogram(mode, typed);
                 QVERIFY2(found, qPrintable(typed));
@@ -90,7 +91,8 @@ private slots:
                 for (int y = 0; y < 7; ++y) {
                     const bool listed = pictogram.rows[static_cast<size_t>(y)] & (0x10 >> x);
                     const bool shown = led.data[static_cast<size_t>(kGlyphColumns - 1 - x)] & (1 << y);
-                    QVERIFY2(listed == shown, qPrintable(QStringLiteral("%1 at %2, %3").arg(pictogram.name).arg(x).arg(y)));
+                    QVERIFY2(listed == shown,
+                             qPrintable(QStringLiteral("%1 at %2, %3").arg(pictogram.name).arg(x).arg(y)));
                 }
             }
         }

@@ -79,21 +79,17 @@ private slots:
         QTest::addColumn<QByteArray>("pattern");
         QTest::addColumn<QList<int>>("records");
         QTest::newRow("empty") << QByteArray() << 0 << QByteArray() << QList<int>{};
-        QTest::newRow("one character") << QByteArray("A") << 57 << QByteArray(".#####")
-                                       << QList<int>{'A'};
-        QTest::newRow("AB") << QByteArray("AB") << 54 << QByteArray(".#####.#####")
-                            << QList<int>{'A', 'B'};
+        QTest::newRow("one character") << QByteArray("A") << 57 << QByteArray(".#####") << QList<int>{'A'};
+        QTest::newRow("AB") << QByteArray("AB") << 54 << QByteArray(".#####.#####") << QList<int>{'A', 'B'};
         QTest::newRow("byte without a record shifts what precedes it")
-            << QByteArray("A\xc8" "B") << 51 << QByteArray("......#####..#####")
-            << QList<int>{'A', 'B'};
+            << QByteArray("A\xc8"
+                          "B")
+            << 51 << QByteArray("......#####..#####") << QList<int>{'A', 'B'};
         QTest::newRow("trailing bytes without records")
             << QByteArray("A\x05\x05") << 51 << QByteArray("...........#####") << QList<int>{'A'};
-        QTest::newRow("first Eng pictogram") << QByteArray("\x12") << 57 << QByteArray(".#####")
-                                             << QList<int>{127};
-        QTest::newRow("last Eng pictogram") << QByteArray("\x1b") << 57 << QByteArray(".#####")
-                                            << QList<int>{136};
-        QTest::newRow("Cn pictogram has no record") << QByteArray("\x01") << 57 << QByteArray("......")
-                                                    << QList<int>{};
+        QTest::newRow("first Eng pictogram") << QByteArray("\x12") << 57 << QByteArray(".#####") << QList<int>{127};
+        QTest::newRow("last Eng pictogram") << QByteArray("\x1b") << 57 << QByteArray(".#####") << QList<int>{136};
+        QTest::newRow("Cn pictogram has no record") << QByteArray("\x01") << 57 << QByteArray("......") << QList<int>{};
 
         QByteArray twenty;
         QByteArray full;
@@ -170,11 +166,12 @@ private slots:
     {
         ScriptedPrompts prompts;
         GlyphFile glyphs(prompts, m_dir.filePath(QStringLiteral("missing.bin")));
-        const RowBitmap row = RasteriseText(QByteArray("AB\x05" "C"), glyphs);
+        const RowBitmap row = RasteriseText(QByteArray("AB\x05"
+                                                       "C"),
+                                            glyphs);
         QCOMPARE(prompts.shown.size(), 3);
         QVERIFY(IsEmptyRow(row));
     }
-
 };
 
 VORTIGRAM_TEST_CLASS(RasteriserTest);

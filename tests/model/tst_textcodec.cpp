@@ -24,13 +24,13 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("ascii") << "Hi there ~" << QByteArray("Hi there ~");
-        QTest::newRow("first and last pictogram codes")
-            << Pictogram(1) + Pictogram(27) << QByteArray("\x01\x1b");
+        QTest::newRow("first and last pictogram codes") << Pictogram(1) + Pictogram(27) << QByteArray("\x01\x1b");
         QTest::newRow("form feed pictogram") << Pictogram(12) << QByteArray("\x0c");
         QTest::newRow("chinese") << QStringLiteral("中文") << QByteArray("\xd6\xd0\xce\xc4");
         QTest::newRow("pictogram between double-byte characters")
             << QStringLiteral("中") + Pictogram(5) + QStringLiteral("文") + "A"
-            << QByteArray("\xd6\xd0\x05\xce\xc4" "A");
+            << QByteArray("\xd6\xd0\x05\xce\xc4"
+                          "A");
     }
     void convertsBothWays()
     {

@@ -101,8 +101,7 @@ private slots:
             << QByteArray(14, 'a') + DoubleByte(9) << QByteArray(14, 'a') + DoubleByte(8);
         QTest::newRow("13 ascii + 9 double-byte: no half character")
             << QByteArray(13, 'a') + DoubleByte(9) << QByteArray(13, 'a') + DoubleByte(8);
-        QTest::newRow("pictogram that no longer fits")
-            << QByteArray(29, 'a') + Bytes({17}) << QByteArray(29, 'a');
+        QTest::newRow("pictogram that no longer fits") << QByteArray(29, 'a') + Bytes({17}) << QByteArray(29, 'a');
         QTest::newRow("lead byte with an ascii partner")
             << QByteArray(29, 'a') + Bytes({0xd6, 'b'}) << QByteArray(29, 'a');
         QTest::newRow("long text") << DoubleByte(100) << DoubleByte(15);
@@ -129,8 +128,8 @@ private slots:
         QTest::newRow("Eng pictograms count one each") << true << heart.repeated(21) << heart.repeated(20);
         QTest::newRow("Eng double-byte: 11 characters are 22 bytes, all kept")
             << true << QStringLiteral("中").repeated(11) << QStringLiteral("中").repeated(11);
-        QTest::newRow("Eng double-byte: 21 characters") << true << QStringLiteral("中").repeated(21)
-                                                         << QStringLiteral("中").repeated(20);
+        QTest::newRow("Eng double-byte: 21 characters")
+            << true << QStringLiteral("中").repeated(21) << QStringLiteral("中").repeated(20);
         QTest::newRow("Cn within") << false << QStringLiteral("中").repeated(15) << QStringLiteral("中").repeated(15);
         QTest::newRow("Cn over") << false << QStringLiteral("a") + QStringLiteral("中").repeated(15)
                                  << QStringLiteral("a") + QStringLiteral("中").repeated(14);

@@ -100,18 +100,20 @@ private slots:
         const QByteArray existing = QFile::encodeName(m_dir.filePath(QStringLiteral("picture.png")));
         const QByteArray fresh = QFile::encodeName(m_dir.filePath(QStringLiteral("made.txt")));
         const QByteArray folder = QFile::encodeName(m_dir.path());
-        QTest::newRow("read a file") << std::function<bool()>([existing] { return Opened(::open(existing.constData(), O_RDONLY)); });
+        QTest::newRow("read a file") << std::function<bool()>(
+            [existing] { return Opened(::open(existing.constData(), O_RDONLY)); });
         QTest::newRow("read a device") << std::function<bool()>([] { return Opened(::open("/dev/zero", O_RDONLY)); });
-        QTest::newRow("list a folder") << std::function<bool()>([folder] {
-            return Opened(::open(folder.constData(), O_RDONLY | O_DIRECTORY));
-        });
+        QTest::newRow("list a folder") << std::function<bool()>(
+            [folder] { return Opened(::open(folder.constData(), O_RDONLY | O_DIRECTORY)); });
         QTest::newRow("make a file") << std::function<bool()>([fresh] {
             const bool made = Opened(::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
             ::unlink(fresh.constData());
             return made;
         });
-        QTest::newRow("a TCP socket") << std::function<bool()>([] { return Opened(::socket(AF_INET, SOCK_STREAM, 0)); });
-        QTest::newRow("a UNIX socket") << std::function<bool()>([] { return Opened(::socket(AF_UNIX, SOCK_STREAM, 0)); });
+        QTest::newRow("a TCP socket") << std::function<bool()>(
+            [] { return Opened(::socket(AF_INET, SOCK_STREAM, 0)); });
+        QTest::newRow("a UNIX socket") << std::function<bool()>(
+            [] { return Opened(::socket(AF_UNIX, SOCK_STREAM, 0)); });
         QTest::newRow("start a program") << std::function<bool()>([] {
             char *const arguments[] = {const_cast<char *>("true"), nullptr};
             ::execv("/bin/true", arguments);

@@ -39,8 +39,8 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, "png"));
-        for (const PictureFrames &read :
-             {ReadPictureBytes(png, QStringLiteral("dark.png"), 1), DecodePicture(png, QStringLiteral("dark.png"), 1)}) {
+        for (const PictureFrames &read : {ReadPictureBytes(png, QStringLiteral("dark.png"), 1),
+                                          DecodePicture(png, QStringLiteral("dark.png"), 1)}) {
             QVERIFY2(read.ok, qPrintable(read.error));
             QCOMPARE(read.frames.first().size(), QSize(5, 5));
         }

@@ -46,12 +46,13 @@ QByteArray Encoded(const QImage &picture, const char *format, int quality = -1)
 // drawn with Qt's fonts.
 QByteArray HalfDarkSvg(QSize declared = {40, 20})
 {
-    return QStringLiteral("<?xml version=\"1.0\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 40 20\">\n"
-                          "  <rect x=\"0\" y=\"0\" width=\"40\" height=\"20\" fill=\"white\"/>\n"
-                          "  <rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"black\"/>\n"
-                          "  <text x=\"2\" y=\"12\" font-size=\"6\" fill=\"white\">Hi</text>\n"
-                          "</svg>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 40 20\">\n"
+               "  <rect x=\"0\" y=\"0\" width=\"40\" height=\"20\" fill=\"white\"/>\n"
+               "  <rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"black\"/>\n"
+               "  <text x=\"2\" y=\"12\" font-size=\"6\" fill=\"white\">Hi</text>\n"
+               "</svg>\n")
         .arg(declared.width())
         .arg(declared.height())
         .toUtf8();
@@ -140,8 +141,8 @@ private slots:
         QTest::newRow("JPEG") << Encoded(HalfDark(), "jpeg", 90) << "picture.jpg" << own;
         QTest::newRow("WebP (plugin)") << Encoded(HalfDark(), "webp", 90) << "picture.webp" << own;
         QTest::newRow("TIFF (plugin)") << Encoded(HalfDark(), "tiff") << "picture.tiff" << own;
-        QTest::newRow("SVG with text (Qt SVG)") << HalfDarkSvg() << "picture.svg"
-                                                << QSize(kSmallestDrawnSide, kSmallestDrawnSide / 2);
+        QTest::newRow("SVG with text (Qt SVG)")
+            << HalfDarkSvg() << "picture.svg" << QSize(kSmallestDrawnSide, kSmallestDrawnSide / 2);
         QTest::newRow("PNG named as text") << Encoded(HalfDark(), "png") << "picture.txt" << own;
         QTest::newRow("PNG without extension") << Encoded(HalfDark(), "png") << "picture" << own;
     }
@@ -233,8 +234,9 @@ private slots:
 
         buffer.seek(0);
         QImageReader small(&buffer, "svg");
-        const QImage blownUp =
-            small.read().scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(frame.format());
+        const QImage blownUp = small.read()
+                                   .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(frame.format());
         const auto soft = [](const QImage &picture) {
             int count = 0;
             for (int y = 0; y < picture.height(); ++y) {
@@ -245,9 +247,8 @@ private slots:
             }
             return count;
         };
-        QVERIFY2(5 * soft(frame) < soft(blownUp), qPrintable(QStringLiteral("%1 soft pixels, %2 blown up")
-                                                                 .arg(soft(frame))
-                                                                 .arg(soft(blownUp))));
+        QVERIFY2(5 * soft(frame) < soft(blownUp),
+                 qPrintable(QStringLiteral("%1 soft pixels, %2 blown up").arg(soft(frame)).arg(soft(blownUp))));
     }
 
     // It also says how many frames it has in all, read or not.
@@ -295,18 +296,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("claimed");
         QTest::addColumn<int>("longer");
-        QTest::newRow("SVG of 100000 x 50000") << HalfDarkSvg({100000, 50000}) << "huge.svg" << QSize(100000, 50000)
-                                               << kLargestFrameSide;
+        QTest::newRow("SVG of 100000 x 50000")
+            << HalfDarkSvg({100000, 50000}) << "huge.svg" << QSize(100000, 50000) << kLargestFrameSide;
         QImage photo(4400, 4000, QImage::Format_Grayscale8);
         photo.fill(255);
         QPainter(&photo).fillRect(0, 0, 2200, 4000, Qt::black);
-        QTest::newRow("JPEG of 4400 x 4000") << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000) << 4400 / 8;
+        QTest::newRow("JPEG of 4400 x 4000")
+            << Encoded(photo, "jpeg", 50) << "huge.jpg" << QSize(4400, 4000) << 4400 / 8;
         QTest::newRow("PNG of 4000 x 4000, at the pixel limit")
             << Encoded(photo.copy(200, 0, 4000, 4000), "png") << "huge.png" << QSize(4000, 4000) << kLargestFrameSide;
         QImage tall(1500, 3000, QImage::Format_RGB32);
         tall.fill(Qt::white);
         QPainter(&tall).fillRect(0, 0, 750, 3000, Qt::black);
-        QTest::newRow("BMP of 1500 x 3000") << Encoded(tall, "bmp") << "tall.bmp" << QSize(1500, 3000) << kLargestFrameSide;
+        QTest::newRow("BMP of 1500 x 3000")
+            << Encoded(tall, "bmp") << "tall.bmp" << QSize(1500, 3000) << kLargestFrameSide;
     }
     void largePicturesReduced()
     {
@@ -356,6 +359,7 @@ private slots:
         QVERIFY(png.size() > 8000);
         QTest::newRow("text") << QByteArray("just some words, no picture\n") << "logo.png"
                               << "logo.png: not a picture Qt can read (";
+        // clang-format off
         QTest::newRow("empty") << QByteArray() << "empty.png" << "empty.png: empty file";
         QTest::newRow("PNG cut in its pixel data") << png.left(png.size() / 2) << "cut.png"
                                                    << "cut.png: not a picture Qt can read (";
@@ -370,6 +374,7 @@ private slots:
                                                     << "screen.gif: not a picture Qt can read (";
         QTest::newRow("SVG without a size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>")
                                             << "sizeless.svg" << "sizeless.svg: not a picture Qt can read (it has no pixels)";
+        // clang-format on
         const QByteArray jpeg = Encoded(NoiseImage({64, 64}), "jpeg", 90);
         QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() * 2 / 3) << "cut.jpg"
                                         << "cut.jpg: the picture is cut short (";
@@ -377,15 +382,16 @@ private slots:
         const qsizetype frame = claiming.indexOf("\xff\xc0");
         QVERIFY(frame > 0);
         claiming.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4)); // 20000 x 20000
-        QTest::newRow("JPEG claiming 20000 x 20000 in a few hundred bytes")
-            << claiming << "claims.jpg" << "claims.jpg: the picture is cut short (";
+        QTest::newRow("JPEG claiming 20000 x 20000 in a few hundred bytes") << claiming << "claims.jpg"
+                                                                            << "claims.jpg: the picture is cut short (";
         const QByteArray gif = BarAnimation(3);
         QTest::newRow("GIF cut short") << gif.left(gif.size() - 20) << "cut.gif"
                                        << "cut.gif: the picture is cut short (";
         QTest::newRow("SVG drawing another file")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
                           "<image href=\"../logo.png\" width=\"9\" height=\"9\"/></svg>")
-            << "link.svg" << "link.svg: refers to a file outside it (<image href=\"../logo.png\">)";
+            << "link.svg"
+            << "link.svg: refers to a file outside it (<image href=\"../logo.png\">)";
         QTest::newRow("SVG naming a file in a link, which nothing follows, and data in place")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
                           "<a href=\"/etc/passwd\"><rect width=\"9\" height=\"9\"/></a>"
@@ -394,7 +400,8 @@ private slots:
         QTest::newRow("SVG of too many elements")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
                           + QByteArray("<rect/>").repeated(kLargestSvgElementCount) + "</svg>")
-            << "many.svg" << "many.svg: has more than 50000 elements; at most 50000 are drawn";
+            << "many.svg"
+            << "many.svg: has more than 50000 elements; at most 50000 are drawn";
         QTest::newRow("SVG that is no SVG") << QByteArray("<?xml version=\"1.0\"?>\n<svg><rect") << "broken.svg"
                                             << "broken.svg: not a picture Qt can read (";
     }
@@ -426,9 +433,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("said");
+        // clang-format off
         QTest::newRow("missing") << "missing.png" << "no such file";
         QTest::newRow("folder") << "folder.png" << "a folder, not a picture";
         QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
+        // clang-format on
     }
     void notFiles()
     {

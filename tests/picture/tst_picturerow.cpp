@@ -388,8 +388,8 @@ private slots:
     // o'clock, so the right half is columns 0 to 59.
     void discHalves_data()
     {
-        QTest::addColumn<QRect>("dark");         // of a 100 x 100 picture
-        QTest::addColumn<int>("firstColumn");    // display order, going round
+        QTest::addColumn<QRect>("dark");      // of a 100 x 100 picture
+        QTest::addColumn<int>("firstColumn"); // display order, going round
         QTest::newRow("right") << QRect(50, 0, 50, 100) << 0;
         QTest::newRow("top") << QRect(0, 0, 100, 50) << 30;
         QTest::newRow("left") << QRect(0, 0, 50, 100) << 60;
@@ -512,8 +512,8 @@ private slots:
         QTest::newRow("band, narrow text") << GlyphTextPicture("Hi", 12) << PictureMap::Band << false << 84;
         QTest::newRow("band, dithered grey")
             << Filled(QSize(30, 7), qRgb(90, 90, 90)) << PictureMap::Band << true << 210;
-        QTest::newRow("disc, square F")
-            << LetterF(QSize(300, 300), qRgb(255, 255, 255)) << PictureMap::Disc << false << 840;
+        QTest::newRow("disc, square F") << LetterF(QSize(300, 300), qRgb(255, 255, 255)) << PictureMap::Disc << false
+                                        << 840;
         QTest::newRow("disc, dithered grey")
             << Filled(QSize(50, 50), qRgb(100, 100, 100)) << PictureMap::Disc << true << 840;
     }
@@ -589,10 +589,10 @@ private slots:
     void pixelFormats_data()
     {
         QTest::addColumn<int>("format");
-        for (QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8, QImage::Format_Grayscale8,
-                                      QImage::Format_Grayscale16, QImage::Format_RGB888, QImage::Format_RGB16,
-                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64,
-                                      QImage::Format_RGBA32FPx4})
+        for (QImage::Format format :
+             {QImage::Format_Mono, QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_Grayscale16,
+              QImage::Format_RGB888, QImage::Format_RGB16, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64,
+              QImage::Format_RGBA32FPx4})
             QTest::addRow("format %d", int(format)) << int(format);
     }
     void pixelFormats()
@@ -631,14 +631,12 @@ private slots:
         QTest::newRow("a diagonal 1 pixel wide")
             << StrokedSquare({0, 5, 2, 2}, [](QPainter &p) { p.drawLine(0, 0, 511, 511); }) << blockLow + diagonal;
         QTest::newRow("a line 6 pixels wide, a twelfth of a dot")
-            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 398, 512, 6, Qt::black); })
-            << block + row5;
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 398, 512, 6, Qt::black); }) << block + row5;
         QList<QPoint> row4;
         for (int k = 0; k < kLedCount; ++k)
             row4 << QPoint(k, 4);
         QTest::newRow("a line 12 pixels wide, 8 of them over one row of dots and 4 over the next")
-            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 358, 512, 12, Qt::black); })
-            << block + row4;
+            << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 358, 512, 12, Qt::black); }) << block + row4;
         QTest::newRow("a block's edge a quarter into the dots beside it")
             << StrokedSquare({0, 0, 3, 3}, [](QPainter &p) { p.fillRect(0, 0, 237, 237, Qt::black); }) << block;
         QTest::newRow("a block alone") << StrokedSquare({0, 0, 3, 3}, [](QPainter &) {}) << block;
@@ -647,10 +645,11 @@ private slots:
     {
         QFETCH(QImage, picture);
         QFETCH(QList<QPoint>, lit);
-        std::sort(lit.begin(), lit.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+        std::sort(lit.begin(), lit.end(),
+                  [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
         const QList<std::pair<QString, QImage>> grounds{{QStringLiteral("on white"), picture},
-                                                       {QStringLiteral("transparent"), OnTransparency(picture)},
-                                                       {QStringLiteral("negative"), Negative(picture)}};
+                                                        {QStringLiteral("transparent"), OnTransparency(picture)},
+                                                        {QStringLiteral("negative"), Negative(picture)}};
         for (const auto &[ground, shown] : grounds) {
             for (const std::optional<int> threshold : {std::optional<int>(), std::optional<int>(128)}) {
                 // A given threshold lights what is dark: the negative's ground.

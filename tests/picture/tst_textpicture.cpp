@@ -37,6 +37,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("rows");
+        // A text, then its seven rows of dots, each case laid out alike.
+        // clang-format off
         QTest::newRow("A: a capital's top is the top row")
             << QStringLiteral("A")
             << QStringList{".##..", "#..#.", "#..#.", "####.", "#..#.", "#..#.", "....."};
@@ -76,6 +78,7 @@ private slots:
         QTest::newRow("q and a combining tilde: the tilde drawn over the q")
             << QStringLiteral("q\u0303")
             << QStringList{".#.#.", "#.#..", ".###.", "#..#.", "#..#.", ".###.", "...#."};
+        // clang-format on
     }
     void glyphs()
     {
@@ -96,13 +99,11 @@ private slots:
         QTest::newRow("Latin") << QStringLiteral("Vortigram") << 9 * 5;
         QTest::newRow("Cyrillic") << QStringLiteral("Привет") << 6 * 5;
         QTest::newRow("Greek") << QStringLiteral("Καλημέρα") << 8 * 5;
-        QTest::newRow("three scripts and blanks")
-            << QStringLiteral("Straße Ελλάδα Україна") << 21 * 5;
+        QTest::newRow("three scripts and blanks") << QStringLiteral("Straße Ελλάδα Україна") << 21 * 5;
         QTest::newRow("blanks only") << QStringLiteral("   ") << 3 * 5;
         QTest::newRow("a decomposed accent composes") << QStringLiteral("Ae\u0301") << 2 * 5;
         QTest::newRow("marks over a letter add nothing") << QStringLiteral("q\u0303\u0323z") << 2 * 5;
-        QTest::newRow("a mark with nothing before it stands alone")
-            << QStringLiteral("\u0303a") << 2 * 5;
+        QTest::newRow("a mark with nothing before it stands alone") << QStringLiteral("\u0303a") << 2 * 5;
         QTest::newRow("wider than the fan's row, kept whole") << QString(30, QLatin1Char('x')) << 150;
     }
     void width()
@@ -135,20 +136,16 @@ private slots:
         QTest::newRow("two numbers among Hebrew") << QStringLiteral("א 1 2 ב") << QStringLiteral("ב 2 1 א");
         QTest::newRow("a number's point and sign stay with it")
             << QStringLiteral("א 1.5% ב") << QStringLiteral("ב 1.5% א");
-        QTest::newRow("a number between Hebrew and Latin")
-            << QStringLiteral("ב 12 a") << QStringLiteral("12 ב a");
-        QTest::newRow("a number after Latin goes with it")
-            << QStringLiteral("a 12 ב") << QStringLiteral("a 12 ב");
+        QTest::newRow("a number between Hebrew and Latin") << QStringLiteral("ב 12 a") << QStringLiteral("12 ב a");
+        QTest::newRow("a number after Latin goes with it") << QStringLiteral("a 12 ב") << QStringLiteral("a 12 ב");
         QTest::newRow("Latin and a number as typed") << QStringLiteral("abc 12 def") << QStringLiteral("abc 12 def");
         QTest::newRow("brackets among Hebrew are mirrored") << QStringLiteral("א(ב)ג") << QStringLiteral("ג(ב)א");
-        QTest::newRow("brackets between the directions")
-            << QStringLiteral("א <ב> c") << QStringLiteral("ב> א> c");
+        QTest::newRow("brackets between the directions") << QStringLiteral("א <ב> c") << QStringLiteral("ב> א> c");
         QTest::newRow("brackets round Hebrew at the start stay as typed")
             << QStringLiteral("(שלום)") << QStringLiteral("(םולש)");
         QTest::newRow("a mark stays over its Hebrew letter")
             << QStringLiteral("א\u0301ב") << QStringLiteral("בא\u0301");
-        QTest::newRow("a soft hyphen within Hebrew")
-            << QStringLiteral("א\u00ADב x") << QStringLiteral("ב\u00ADא x");
+        QTest::newRow("a soft hyphen within Hebrew") << QStringLiteral("א\u00ADב x") << QStringLiteral("ב\u00ADא x");
         QTest::newRow("a soft hyphen goes with the Hebrew before it")
             << QStringLiteral("א\u00ADb") << QStringLiteral("\u00ADאb");
     }
@@ -197,8 +194,7 @@ private slots:
             << QStringLiteral("a\u0361b") << QStringLiteral("no dots for: U+0361");
         QTest::newRow("a line break") << QStringLiteral("two\nlines") << QStringLiteral("no dots for: U+000A");
         QTest::newRow("an ideographic blank") << QStringLiteral("a\u3000b") << QStringLiteral("no dots for: U+3000");
-        QTest::newRow("Ѐ, just before the font's Cyrillic")
-            << QStringLiteral("Ѐ") << QStringLiteral("no dots for: Ѐ");
+        QTest::newRow("Ѐ, just before the font's Cyrillic") << QStringLiteral("Ѐ") << QStringLiteral("no dots for: Ѐ");
         QTest::newRow("letters and a mark")
             << QStringLiteral("é中o\u0361中\u0361") << QStringLiteral("no dots for: 中, U+0361");
     }
@@ -244,8 +240,7 @@ private slots:
             const TextPicture result = RenderTextPicture(text);
             QVERIFY2(result.ok, qPrintable(text + ": " + result.error));
             QCOMPARE(result.picture.width(), 5);
-            QVERIFY2(Art(result.picture).join(QString()).contains(QLatin1Char('#')),
-                     qPrintable(text + " has no dots"));
+            QVERIFY2(Art(result.picture).join(QString()).contains(QLatin1Char('#')), qPrintable(text + " has no dots"));
         }
     }
 };

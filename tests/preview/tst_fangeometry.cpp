@@ -102,8 +102,8 @@ private slots:
         QTest::addColumn<Corners>("corners");
         QTest::newRow("column 0, LED 0, from 6 o'clock")
             << 0 << 0 << Corners{QPoint(80, 123), QPoint(80, 126), QPoint(82, 125), QPoint(82, 122)};
-        QTest::newRow("column 0, LED 6")
-            << 0 << 6 << Corners{QPoint(80, 141), QPoint(80, 144), QPoint(83, 143), QPoint(83, 140)};
+        QTest::newRow("column 0, LED 6") << 0 << 6
+                                         << Corners{QPoint(80, 141), QPoint(80, 144), QPoint(83, 143), QPoint(83, 140)};
         QTest::newRow("column 30, LED 0, from 3 o'clock")
             << 30 << 0 << Corners{QPoint(123, 80), QPoint(126, 80), QPoint(125, 77), QPoint(122, 77)};
         QTest::newRow("column 60, LED 6, from 12 o'clock toward 9")

@@ -180,7 +180,8 @@ private slots:
         w.form.BtnSendClick();
         QLabel *panel = StatusPanel(w.form, 1);
         QCOMPARE(panel->text(), QStringLiteral("USB Connected."));
-        QTRY_VERIFY_WITH_TIMEOUT(panel->text() != QStringLiteral("USB Connected.") || !w.prompts.shown.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->text() != QStringLiteral("USB Connected.") || !w.prompts.shown.isEmpty(),
+                                 20000);
         QVERIFY2(w.prompts.shown.isEmpty(), "the download was over before a second");
         QVERIFY2(running.elapsed() >= 1000, qPrintable(QString::number(running.elapsed())));
         const QRegularExpression progress(QStringLiteral("^Downloading: (\\d+) of 128$"));

@@ -27,7 +27,6 @@ namespace {
 
 const QString kAskToSave = QStringLiteral("You want to save the data?");
 
-
 // Makes a folder take no new files (root is not stopped by permissions,
 // so it gets the immutable attribute); the way back, or empty when this
 // system cannot do it.
@@ -37,9 +36,7 @@ std::function<void()> LockFolder(const QString &path)
     const QStringList lock = root ? QStringList{"chattr", "+i", path} : QStringList{"chmod", "a-w", path};
     if (QProcess::execute(lock[0], lock.mid(1)) != 0)
         return {};
-    return [root, path] {
-        QProcess::execute(root ? "chattr" : "chmod", {root ? "-i" : "u+w", path});
-    };
+    return [root, path] { QProcess::execute(root ? "chattr" : "chmod", {root ? "-i" : "u+w", path}); };
 }
 
 // Writes past the limit fail for as long as this lives, as on a full disk.
@@ -90,9 +87,8 @@ struct Snapshot
     }
     bool operator==(const Snapshot &o) const
     {
-        return message == o.message && modified == o.modified
-               && currentRow == o.currentRow && texts == o.texts && enabled == o.enabled
-               && effects == o.effects && startCaption == o.startCaption;
+        return message == o.message && modified == o.modified && currentRow == o.currentRow && texts == o.texts
+               && enabled == o.enabled && effects == o.effects && startCaption == o.startCaption;
     }
 
     Message message;
@@ -214,11 +210,12 @@ private slots:
         QVERIFY(w.prompts.messages().isEmpty());
         QVERIFY(ReadAll(target).startsWith("Row:01Eng:1\r\n03NEW000\r\n"));
         QCOMPARE(ReadAll(target).size(), FormatLedFile([&] {
-                     Message saved = MessageOf(InputMode::Eng, {{"NEW", {}}});
-                     for (int r = 0; r < kRowCount; ++r)
-                         saved.Rows[r].dots = w.message().Rows[r].dots;
-                     return saved;
-                 }()).size());
+                                             Message saved = MessageOf(InputMode::Eng, {{"NEW", {}}});
+                                             for (int r = 0; r < kRowCount; ++r)
+                                                 saved.Rows[r].dots = w.message().Rows[r].dots;
+                                             return saved;
+                                         }())
+                                             .size());
         QVERIFY(!w.modified());
 
         // A new name there cannot be made: said once, nothing lost.
@@ -253,7 +250,10 @@ private slots:
             if (!unlock)
                 QSKIP("cannot make a folder take no new files here");
         }
-        const auto unlocked = qScopeGuard([&] { if (unlock) unlock(); });
+        const auto unlocked = qScopeGuard([&] {
+            if (unlock)
+                unlock();
+        });
 
         WindowFixture w;
         w.edit(0)->setText(QStringLiteral("NEW"));
@@ -292,8 +292,8 @@ private slots:
     void openingACnFileSwitchesToCnMode()
     {
         Message content = MessageOf(InputMode::Cn, {{"\xd6\xd0\xce\xc4\x01", RowEffects::FromItems(2, 3, 1)},
-                        {"abc", RowEffects::FromItems(0, 5, 2)},
-                        {"", RowEffects::FromItems(4, 4, 0)}});
+                                                    {"abc", RowEffects::FromItems(0, 5, 2)},
+                                                    {"", RowEffects::FromItems(4, 4, 0)}});
         content.Rows[0].dots.fill(0x11);
         content.Rows[6].dots[3] = 0x42;
         const QString path = LedFixture(QStringLiteral("cn.led"), content);
@@ -338,8 +338,8 @@ private slots:
                                     << QStringList{QStringLiteral("kept.led"), QStringLiteral("other.led")} << true
                                     << true;
         QTest::newRow("yes, save dialog cancelled") << QList<bool>{true} << QStringList{QString()} << false << false;
-        QTest::newRow("yes, not replaced") << QList<bool>{true, false}
-                                           << QStringList{QStringLiteral("other.led")} << false << false;
+        QTest::newRow("yes, not replaced")
+            << QList<bool>{true, false} << QStringList{QStringLiteral("other.led")} << false << false;
     }
     void openAsksAboutUnsavedText()
     {
@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(w.prompts.messages().size(), 1);
         QVERIFY(!w.modified());
         QVERIFY(reader.readAll().startsWith("Row:01Eng:1\r\n05PIPED000\r\n"));
-        struct stat info{};
+        struct stat info = {};
         QVERIFY(::stat(QFile::encodeName(fifo).constData(), &info) == 0);
         QVERIFY(S_ISFIFO(info.st_mode));
     }
@@ -499,9 +499,8 @@ private slots:
         QTest::newRow("no lines") << QByteArray() << "%1 error!";
         QTest::newRow("bad count") << "Row:x1Eng:0\r\n" + columns.repeated(8)
                                    << "%1 is not a message file this program can read: line 1: ";
-        QTest::newRow("bad effect in row 2")
-            << "Row:02Eng:0\r\n00000\r\n01Ax00\r\n" + columns.repeated(8)
-            << "%1 is not a message file this program can read: line 3: ";
+        QTest::newRow("bad effect in row 2") << "Row:02Eng:0\r\n00000\r\n01Ax00\r\n" + columns.repeated(8)
+                                             << "%1 is not a message file this program can read: line 3: ";
         QTest::newRow("missing column line") << "Row:01Eng:0\r\n00000\r\n" + columns.repeated(7)
                                              << "%1 is not a message file this program can read: line 10: ";
     }
@@ -531,10 +530,12 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("a FIFO") << "fifo" << "it is not a regular file";
         QTest::newRow("an endless device") << "/dev/zero" << "it is not a regular file";
         QTest::newRow("a folder") << "folder" << "it is not a regular file";
         QTest::newRow("far too large") << "large" << "it is larger than 64 KB";
+        // clang-format on
     }
     void openRefusesWhatIsNoMessageFile()
     {

@@ -185,8 +185,8 @@ private slots:
         QTest::addColumn<QByteArray>("complaint");
         QTest::addColumn<QString>("message");
         QTest::newRow("password dialog dismissed") << 126 << QByteArray() << kDeclined;
-        QTest::newRow("not allowed to ask") << 127 << QByteArrayLiteral("Error executing command as another user")
-                                            << kDeclined;
+        QTest::newRow("not allowed to ask")
+            << 127 << QByteArrayLiteral("Error executing command as another user") << kDeclined;
         QTest::newRow("helper failed") << 1 << QByteArrayLiteral("mv: cannot move: Read-only file system")
                                        << QStringLiteral("Access to the fan could not be fixed:\n\n"
                                                          "mv: cannot move: Read-only file system");

@@ -78,9 +78,8 @@ private slots:
             QCOMPARE(items(CloseBox(w.form, r)), CloseEffectCaptions(mode));
             QCOMPARE(items(TurnBox(w.form, r)), TurnModeCaptions(mode));
         }
-        QCOMPARE(OpenBox(w.form, 0)->itemText(2),
-                 mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
-                                        : QStringLiteral("从两边到中间开    "));
+        QCOMPARE(OpenBox(w.form, 0)->itemText(2), mode == InputMode::Eng ? QStringLiteral("Two nearby to Middle    ")
+                                                                         : QStringLiteral("从两边到中间开    "));
         QCOMPARE(Control<QFrame>(w.form, "EngPanel")->isVisible(), mode == InputMode::Eng);
         QCOMPARE(w.message().Mode, mode);
     }

@@ -49,9 +49,8 @@ private slots:
         QTRY_VERIFY(w.form.frameGeometry() != w.form.geometry());
         const QRect screen = w.form.screen()->geometry();
         const QRect outer = w.form.frameGeometry();
-        QTRY_COMPARE(w.form.frameGeometry().topLeft(),
-                     QPoint(screen.x() + (screen.width() - outer.width()) / 2,
-                            screen.y() + (screen.height() - outer.height()) / 2));
+        QTRY_COMPARE(w.form.frameGeometry().topLeft(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                                              screen.y() + (screen.height() - outer.height()) / 2));
     }
 
     // Panel1 is etched: a lowered outer bevel round a raised inner one.
@@ -140,8 +139,8 @@ private slots:
             QCOMPARE(OpenBox(w.form, r)->objectName(), "CBA" + n);
             QCOMPARE(CloseBox(w.form, r)->objectName(), "CBB" + n);
             QCOMPARE(TurnBox(w.form, r)->objectName(), "CBC" + n);
-            for (QWidget *control : std::initializer_list<QWidget *>{
-                     RowEdit(w.form, r), OpenBox(w.form, r), CloseBox(w.form, r), TurnBox(w.form, r)})
+            for (QWidget *control : std::initializer_list<QWidget *>{RowEdit(w.form, r), OpenBox(w.form, r),
+                                                                     CloseBox(w.form, r), TurnBox(w.form, r)})
                 QCOMPARE(control->property("Tag").toInt(), r + 1);
             QCOMPARE(RowEdit(w.form, r)->font().family(), QStringLiteral("kvd"));
         }
@@ -207,9 +206,11 @@ private slots:
     void tooltipsExplainTheButtons()
     {
         WindowFixture w;
-        for (const char *name : {"BtnStart", "BtnStop", "BtnEditor", "BtnClear", "BtnOpen", "BtnSave", "BtnSend", "BtnExit"})
+        for (const char *name :
+             {"BtnStart", "BtnStop", "BtnEditor", "BtnClear", "BtnOpen", "BtnSave", "BtnSend", "BtnExit"})
             QVERIFY2(!Button(w.form, QString::fromLatin1(name))->toolTip().isEmpty(), name);
-        QCOMPARE(EngButton(w.form, 1)->toolTip(), QStringLiteral("Pictogram \"heart\": {heart} in vortigram-cli compose"));
+        QCOMPARE(EngButton(w.form, 1)->toolTip(),
+                 QStringLiteral("Pictogram \"heart\": {heart} in vortigram-cli compose"));
         QVERIFY(EngButton(w.form, 40)->toolTip().isEmpty()); // a letter says itself
         w.form.SetCnMode();
         QVERIFY(CnButton(w.form, 1)->toolTip().contains(QLatin1String("{")));

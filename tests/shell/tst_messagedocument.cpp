@@ -40,15 +40,21 @@ const Change kChanges[] = {
     {"typing", [](MessageDocument &d) { d.editRowText(0, "HIX", Lit(0x05)); }, "Typing in Row 1"},
     {"typing over a picture", [](MessageDocument &d) { d.editRowText(1, "Q", Lit(0x06)); }, "Typing in Row 2"},
     {"a palette insert",
-     [](MessageDocument &d) { d.editRowText(2, "A\x12" "B", Lit(0x07), MessageDocument::TextInput::Palette); },
+     [](MessageDocument &d) {
+         d.editRowText(2,
+                       "A\x12"
+                       "B",
+                       Lit(0x07), MessageDocument::TextInput::Palette);
+     },
      "Insert in Row 3"},
-    {"an effect", [](MessageDocument &d) { d.editRowEffects(1, RowEffects::FromItems(4, 4, 2)); },
-     "Effects of Row 2"},
+    {"an effect", [](MessageDocument &d) { d.editRowEffects(1, RowEffects::FromItems(4, 4, 2)); }, "Effects of Row 2"},
     {"the editor's Ok", [](MessageDocument &d) { d.setRowDots(3, Lit(0x08), true); }, "Drawing in Row 4"},
-    {"the editor's Ok over text", [](MessageDocument &d) { d.setRowDots(0, Lit(0x09), true); },
-     "Drawing in Row 1"},
+    {"the editor's Ok over text", [](MessageDocument &d) { d.setRowDots(0, Lit(0x09), true); }, "Drawing in Row 1"},
     {"a picture imported", [](MessageDocument &d) { d.importPictures(0, {Lit(0x0A)}); }, "Picture in Row 1"},
-    {"an animation dropped", [](MessageDocument &d) { d.importPictures(3, {Lit(0x0B), Lit(0x0C), Lit(0)}); },
+    {"an animation dropped",
+     [](MessageDocument &d) {
+         d.importPictures(3, {Lit(0x0B), Lit(0x0C), Lit(0)});
+     },
      "Pictures in Rows 4 to 6"},
     {"move up", [](MessageDocument &d) { d.moveRow(2, -1); }, "Move Row 3 Up"},
     {"move down", [](MessageDocument &d) { d.moveRow(1, +1); }, "Move Row 2 Down"},
@@ -109,7 +115,7 @@ private slots:
     {
         MessageDocument document;
         document.countRowsInUse(6);
-        document.countRowsInUse(2); // never lowers
+        document.countRowsInUse(2);  // never lowers
         document.countRowsInUse(40); // never past the last row
         QVERIFY(!document.isModified());
         QVERIFY(!document.history().canUndo());
@@ -334,10 +340,13 @@ private slots:
         QTest::addColumn<int>("count"); // lit dots of a picture, else characters or units used
         QTest::addColumn<int>("limit");
         QTest::newRow("empty Eng row") << int(InputMode::Eng) << QByteArray() << false << false << 0 << 20;
-        QTest::newRow("Eng text with a pictogram") << int(InputMode::Eng) << QByteArray("HI\x12") << true << false << 3 << 20;
+        QTest::newRow("Eng text with a pictogram")
+            << int(InputMode::Eng) << QByteArray("HI\x12") << true << false << 3 << 20;
         QTest::newRow("picture without text") << int(InputMode::Eng) << QByteArray() << true << true << 120 << 0;
-        QTest::newRow("Cn double-byte text") << int(InputMode::Cn) << QByteArray("AB\xd6\xd0\xce\xc4") << false << false << 6 << 30;
-        QTest::newRow("Cn pictogram, two units") << int(InputMode::Cn) << QByteArray("\x01") << false << false << 2 << 30;
+        QTest::newRow("Cn double-byte text")
+            << int(InputMode::Cn) << QByteArray("AB\xd6\xd0\xce\xc4") << false << false << 6 << 30;
+        QTest::newRow("Cn pictogram, two units")
+            << int(InputMode::Cn) << QByteArray("\x01") << false << false << 2 << 30;
     }
     void rowRoom()
     {

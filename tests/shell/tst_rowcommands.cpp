@@ -177,8 +177,8 @@ private slots:
         QTest::newRow("pasted with Ctrl+V") << "ctrl+v" << QStringLiteral("ABCDEFGHIJKLMNOPQRXY") << "Z";
         QTest::newRow("pasted from the menu") << "menu" << QStringLiteral("ABCDEFGHIJKLMNOPQRXY") << "Z";
         QTest::newRow("from the palette") << "palette" << full << QString(QChar(0xF012));
-        QTest::newRow("Cn, wider than the row") << "cn" << QStringLiteral("A") + QString(14, QChar(0x4E2D))
-                                                << QString(QChar(0x4E2D));
+        QTest::newRow("Cn, wider than the row")
+            << "cn" << QStringLiteral("A") + QString(14, QChar(0x4E2D)) << QString(QChar(0x4E2D));
     }
     void leftOutIsNamed()
     {

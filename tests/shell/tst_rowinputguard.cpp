@@ -79,6 +79,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("maxLengthAfter");
         const QString cn16(16, QChar(0x4E2D));
+        // clang-format off
         QTest::newRow("Eng, within the room") << int(InputMode::Eng) << "HELLO" << 20 << "HELLO" << "" << false << 20;
         QTest::newRow("Eng, past the room") << int(InputMode::Eng) << kTwenty + "UV" << 30 << kTwenty << "UV" << false
                                            << 20;
@@ -90,6 +91,7 @@ private slots:
                                             << QStringLiteral("A\t") << "" << true << 30;
         QTest::newRow("a longer text from a file, changed") << int(InputMode::Eng) << kTwenty + "XYZ" << 25 << kTwenty
                                                             << "XYZ" << false << 20;
+        // clang-format on
     }
     void admit()
     {
@@ -120,11 +122,13 @@ private slots:
         QTest::addColumn<int>("selected"); // characters selected at the end
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("leftOut");
+        // clang-format off
         QTest::newRow("room for all") << "AB" << 0 << "XYZ" << "";
         QTest::newRow("two of three fit") << kTwenty.left(18) << 0 << "XYZ" << "Z";
         QTest::newRow("a selection makes room") << kTwenty << 2 << "XYZ" << "Z";
         QTest::newRow("a full row") << kTwenty << 0 << "X" << "X";
         QTest::newRow("nothing inserted") << kTwenty << 0 << "" << "";
+        // clang-format on
     }
     void leftOutOf()
     {
@@ -143,6 +147,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("inserted");
+        // clang-format off
         QTest::newRow("a key typed") << "key" << "A";
         QTest::newRow("a shortcut") << "ctrl+a" << "";
         QTest::newRow("a move") << "left" << "";
@@ -151,6 +156,7 @@ private slots:
         QTest::newRow("text dropped") << "drop text" << "DROPPED";
         QTest::newRow("a file dropped") << "drop file" << "";
         QTest::newRow("a focus change") << "focus" << "";
+        // clang-format on
     }
     void insertionOf()
     {
@@ -189,10 +195,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("word");
+        // clang-format off
         QTest::newRow("fits") << "AB" << "CD" << "ABCD" << "";
         QTest::newRow("the last key fits") << kTwenty.left(19) << "T" << kTwenty << "";
         QTest::newRow("a key into a full row") << kTwenty << "X" << kTwenty
                                                << QStringLiteral("Row 3 is full: \"X\" was left out");
+        // clang-format on
     }
     void weighInput()
     {
@@ -230,6 +238,7 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("leftOut");
         QTest::addColumn<QString>("word");
+        // clang-format off
         QTest::newRow("left out") << int(InputMode::Eng) << "" << "ABC" << "D"
                                   << QStringLiteral("Row 2 is full: \"D\" was left out");
         QTest::newRow("nothing to say in Eng") << int(InputMode::Eng) << "" << "ABC" << "" << "";
@@ -240,6 +249,7 @@ private slots:
                                               << "" << "";
         QTest::newRow("Cn, left out comes first") << int(InputMode::Cn) << "" << QStringLiteral("說") << "X"
                                                   << QStringLiteral("Row 2 is full: \"X\" was left out");
+        // clang-format on
     }
     void tellAfterChange()
     {
@@ -259,12 +269,14 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
+        // clang-format off
         QTest::newRow("typed at the end") << "AB" << "ABC" << 2 << 3;
         QTest::newRow("typed in the middle") << "AC" << "ABC" << 1 << 2;
         QTest::newRow("a letter deleted") << "ABC" << "AC" << 1 << 1;
         QTest::newRow("two replaced") << "ABCD" << "AXYD" << 1 << 3;
         QTest::newRow("a repeated letter") << "AA" << "AAA" << 2 << 3;
         QTest::newRow("all new") << "" << "XY" << 0 << 2;
+        // clang-format on
     }
     void changedPart()
     {

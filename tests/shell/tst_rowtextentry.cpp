@@ -75,7 +75,8 @@ private slots:
         // Byte 5 has no glyph: "A" moves five columns right of where "AB"
         // would put it and a blank column stands between the two letters.
         const RowBitmap row = w.message().Rows[0].dots;
-        QCOMPARE(row, w.rendered(QByteArray("A\x05" "B")));
+        QCOMPARE(row, w.rendered(QByteArray("A\x05"
+                                            "B")));
         const RowBitmap ab = w.rendered("AB");
         for (int c = 0; c < 5; ++c)
             QCOMPARE(row[57 + c], ab[55 + c]);

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(Tag(button), tag);
         QCOMPARE(button->geometry(), QRect(at, QSize(33, 33)));
         QCOMPARE(button->focusPolicy(), Qt::TabFocus);
-        QVERIFY(!f.button(name.startsWith(QLatin1String("CN")) ? QStringLiteral("CNBtn110")
-                                                               : QStringLiteral("EngBtn106")));
+        QVERIFY(
+            !f.button(name.startsWith(QLatin1String("CN")) ? QStringLiteral("CNBtn110") : QStringLiteral("EngBtn106")));
     }
 
     // A mode shows its palette and writes its buttons; the other palette

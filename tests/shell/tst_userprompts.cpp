@@ -86,8 +86,7 @@ private slots:
         QCOMPARE(result, answer);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.title, yesNo ? QStringLiteral("Warring") : QStringLiteral("Data archiving"));
-        QCOMPARE(seen.buttons, yesNo ? QMessageBox::Yes | QMessageBox::No
-                                     : QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(seen.buttons, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok | QMessageBox::Cancel);
     }
 
     void textPrompt_data()

@@ -110,14 +110,13 @@ private slots:
         const QStringList png{QStringLiteral("logo.png")};
         QTest::newRow("a message file on the window") << led << false << true << true << false;
         QTest::newRow("a message file on a row") << led << true << true << true << false;
-        QTest::newRow("its extension in capitals") << QStringList{QStringLiteral("GREETING.LED")} << false << true
-                                                   << true << false;
+        QTest::newRow("its extension in capitals")
+            << QStringList{QStringLiteral("GREETING.LED")} << false << true << true << false;
         QTest::newRow("a picture on the window") << png << false << false << false << false;
         QTest::newRow("a picture on a row") << png << true << true << false << true;
-        QTest::newRow("two files on a row") << QStringList{png.first(), png.first()} << true << false << false
-                                            << false;
-        QTest::newRow("a web address on the window") << QStringList{QStringLiteral("https://example.org/a.led")}
-                                                     << false << false << false << false;
+        QTest::newRow("two files on a row") << QStringList{png.first(), png.first()} << true << false << false << false;
+        QTest::newRow("a web address on the window")
+            << QStringList{QStringLiteral("https://example.org/a.led")} << false << false << false << false;
     }
     void whatIsTakenWhere()
     {

@@ -22,10 +22,7 @@ struct BarFixture
 {
     BarFixture() { window.show(); }
 
-    QLabel *panel(int i) const
-    {
-        return window.findChild<QLabel *>(QStringLiteral("USBStatusPanel%1").arg(i));
-    }
+    QLabel *panel(int i) const { return window.findChild<QLabel *>(QStringLiteral("USBStatusPanel%1").arg(i)); }
     void plugFans(int count, bool denied)
     {
         for (int i = 0; i < count; ++i) {
@@ -72,6 +69,7 @@ private slots:
         QTest::addColumn<bool>("offerFix");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("toolTip");
+        // clang-format off
         QTest::newRow("nothing") << -1 << false << "" << false << "" << "";
         QTest::newRow("the advice") << -1 << false << "Do this" << false << "Do this" << "Why";
         QTest::newRow("the fix offered") << -1 << false << "Do this" << true << "No access to the fan:" << "Why";
@@ -79,6 +77,7 @@ private slots:
                                                               << "Row 1: 5 of 20 characters" << "";
         QTest::newRow("a picture row typed in") << 1 << false << "" << false << "Row 2: picture, 120 dots" << "";
         QTest::newRow("a Cn row typed in") << 0 << true << "" << false << "Row 1: 6 of 30 units" << "";
+        // clang-format on
     }
     void freePanel()
     {
@@ -149,12 +148,14 @@ private slots:
         QTest::addColumn<bool>("denied");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("toolTipHas");
+        // clang-format off
         QTest::newRow("no fan") << 0 << false << "USB Disconnect." << "";
         QTest::newRow("one fan") << 1 << false << "USB Connected." << "";
         QTest::newRow("one fan refused") << 1 << true << "USB Disconnect." << "";
         QTest::newRow("two fans") << 2 << false << "USB Connected. (2 fans)" << "the first, /dev/fan-0.";
         QTest::newRow("three fans refused") << 3 << true << "USB Disconnect. (3 fans)"
                                             << "the first one it can open";
+        // clang-format on
     }
     void linkPanel()
     {

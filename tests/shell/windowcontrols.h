@@ -74,15 +74,13 @@ inline QComboBox *TurnBox(const TMainForm &form, int row)
 // The five controls of a row as one, as the window reads and sets them.
 inline RowLine Row(const TMainForm &form, int row)
 {
-    return {RowLabel(form, row), RowEdit(form, row), OpenBox(form, row), CloseBox(form, row),
-            TurnBox(form, row)};
+    return {RowLabel(form, row), RowEdit(form, row), OpenBox(form, row), CloseBox(form, row), TurnBox(form, row)};
 }
 
 // The five controls of a row, in the order they stand.
 inline std::array<QWidget *, 5> RowControls(const TMainForm &form, int row)
 {
-    return {RowLabel(form, row), RowEdit(form, row), OpenBox(form, row), CloseBox(form, row),
-            TurnBox(form, row)};
+    return {RowLabel(form, row), RowEdit(form, row), OpenBox(form, row), CloseBox(form, row), TurnBox(form, row)};
 }
 
 // Palette buttons by the number in their name, CNBtn1 and EngBtn1 first.

@@ -19,7 +19,7 @@
 
 struct HostilePicture
 {
-    QString name;   // the file's name in the folder it is written to
+    QString name; // the file's name in the folder it is written to
     QByteArray bytes;
     // What the one line says of it, after the file's name, as a regular
     // expression: a picture that takes the reader a second of work may
@@ -108,8 +108,9 @@ inline QByteArray ScreenFilledGif(int frames)
 
 inline QByteArray SvgOf(const QByteArray &inside, const QByteArray &before = {})
 {
-    return before + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                    "width=\"64\" height=\"64\">"
+    return before
+           + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+             "width=\"64\" height=\"64\">"
            + inside + "</svg>\n";
 }
 
@@ -165,8 +166,8 @@ inline QList<HostilePicture> HostilePictures(const QDir &dir)
          Gzipped(SvgOf("<rect width=\"9\" height=\"9\"/>").left(150), QByteArray(1 << 20, ' '), 256),
          QStringLiteral("the compressed SVG inflates to more than 32 MB")},
         {QStringLiteral("images.svg"),
-         SvgOf(Repeated("<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," + largePng + "\"/>",
-                        60)),
+         SvgOf(
+             Repeated("<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," + largePng + "\"/>", 60)),
          // Slow to refuse in a sanitized build: its limits may run out first.
          QStringLiteral("an image inside it cannot be read|took more than 4 s of processor time|took longer than 6 s")},
         {QStringLiteral("stops.svg"),

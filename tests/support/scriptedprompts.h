@@ -78,12 +78,6 @@ public:
     QStringList typed; // the answers to text prompts, in order
 
 private:
-    bool nextAnswer()
-    {
-        return answers.isEmpty() ? false : answers.takeFirst();
-    }
-    QString nextFileName()
-    {
-        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
-    }
+    bool nextAnswer() { return answers.isEmpty() ? false : answers.takeFirst(); }
+    QString nextFileName() { return fileNames.isEmpty() ? QString() : fileNames.takeFirst(); }
 };

@@ -19,6 +19,6 @@ int RunRegisteredTests(int argc, char **argv);
 
 } // namespace testing_support
 
-#define VORTIGRAM_TEST_CLASS(Class)                                                               \
-    static const bool Class##Registered =                                                         \
+#define VORTIGRAM_TEST_CLASS(Class)                                                                                    \
+    static const bool Class##Registered =                                                                              \
         testing_support::RegisterTestClass(#Class, [] { return static_cast<QObject *>(new Class); })

@@ -67,8 +67,9 @@ int main(int argc, char **argv)
     VortigramApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|"
-                               "import-disc|imported|picture-row|open-asks|palette-focus|downloading|silentfan] [PICTURE]\n";
+        QTextStream(stderr)
+            << "usage: shootwindow OUT.png [eng|cn|typed|playing|editor|noaccess|fixaccess|import-band|"
+               "import-disc|imported|picture-row|open-asks|palette-focus|downloading|silentfan] [PICTURE]\n";
         return 2;
     }
     const QString out = args.at(1);
@@ -165,10 +166,9 @@ int main(int argc, char **argv)
             QTextStream(stderr) << read.error << '\n';
             return 1;
         }
-        import = std::make_unique<PictureImportDialog>(read.frames.first(),
-                                                       file.isEmpty() ? QStringLiteral("logo.png")
-                                                                      : QFileInfo(file).fileName(),
-                                                       read.frameCount, PictureOptions{});
+        import = std::make_unique<PictureImportDialog>(
+            read.frames.first(), file.isEmpty() ? QStringLiteral("logo.png") : QFileInfo(file).fileName(),
+            read.frameCount, PictureOptions{});
         if (state == QLatin1String("import-disc"))
             import->findChild<QRadioButton *>(QStringLiteral("DiscButton"))->click();
         shown = import.get();

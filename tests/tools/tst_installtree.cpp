@@ -21,8 +21,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("dots");
         QTest::newRow("glyph file in share/vortigram/LIB") << true << 0
-                                                            << "#....\n#....\n#....\n#....\n"
-                                                               "#....\n#....\n#####\n";
+                                                           << "#....\n#....\n#....\n#....\n"
+                                                              "#....\n#....\n#####\n";
         QTest::newRow("no glyph file") << false << 1 << "\n\n\n\n\n\n\n";
     }
     void executableFindsTheInstalledGlyphFile()
@@ -53,8 +53,7 @@ private slots:
         if (installed)
             QCOMPARE(message, QString());
         else
-            QCOMPARE(message, "LED: Open File " + root.filePath(QStringLiteral("bin/LIB/ASCII57.bin"))
-                                  + "Error!\n");
+            QCOMPARE(message, "LED: Open File " + root.filePath(QStringLiteral("bin/LIB/ASCII57.bin")) + "Error!\n");
     }
 };
 

@@ -51,9 +51,9 @@ struct Scratch
     {
         for (const QString &node : kNodes)
             ready = ready && WriteFile(path("sys/class/hidraw/" + node + "/uevent"), "MAJOR=243\n");
-        ready = ready && WriteFile(dir.filePath(QStringLiteral("bin/udevadm")),
-                                   "#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(udevadmLog()) + "'\n",
-                                   kExecutable);
+        ready = ready
+                && WriteFile(dir.filePath(QStringLiteral("bin/udevadm")),
+                             "#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(udevadmLog()) + "'\n", kExecutable);
     }
 
     QString path(const QString &inRoot) const { return dir.filePath(QStringLiteral("root/") + inRoot); }
@@ -64,7 +64,8 @@ struct Scratch
     QProcess *run(const QStringList &arguments, const QProcessEnvironment &extra = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : {QStringLiteral("PKEXEC_UID"), QStringLiteral("SUDO_UID"), QStringLiteral("DOAS_USER")})
+        for (const QString &name :
+             {QStringLiteral("PKEXEC_UID"), QStringLiteral("SUDO_UID"), QStringLiteral("DOAS_USER")})
             environment.remove(name);
         environment.insert(QStringLiteral("VORTIGRAM_HELPER_ROOT"), dir.filePath(QStringLiteral("root")));
         environment.insert(QStringLiteral("PATH"),
@@ -148,10 +149,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
+        // clang-format off
         QTest::newRow("through pkexec") << "PKEXEC_UID" << "1000";
         QTest::newRow("through sudo") << "SUDO_UID" << "1000";
         QTest::newRow("through doas") << "DOAS_USER" << "someone";
         QTest::newRow("a relative root") << "VORTIGRAM_HELPER_ROOT" << "root";
+        // clang-format on
     }
     void refusesScratchRootOnSomeoneElsesBehalf()
     {

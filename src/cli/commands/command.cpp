@@ -30,7 +30,7 @@ bool Command::out(const QByteArray &bytes)
 }
 
 bool Command::parse(QCommandLineParser &parser, const QString &usage, const QString &description, int *status,
-                     const QString &afterOptions)
+                    const QString &afterOptions)
 {
     parser.setApplicationDescription(description);
     const QCommandLineOption help = AddHelpOption(parser);
@@ -66,10 +66,11 @@ bool Command::loadNamedFile(const QCommandLineParser &parser, LedLoadResult *inp
     if (input->loaded())
         return true;
     // The window's words for an empty file name no reason.
-    *status = fail(kExitBadInput, input->status == LedLoadResult::Status::Empty
-                                      ? QStringLiteral("%1: empty file")
-                                            .arg(path == QLatin1String("-") ? QStringLiteral("standard input") : path)
-                                      : input->message);
+    *status = fail(
+        kExitBadInput,
+        input->status == LedLoadResult::Status::Empty
+            ? QStringLiteral("%1: empty file").arg(path == QLatin1String("-") ? QStringLiteral("standard input") : path)
+            : input->message);
     return false;
 }
 
@@ -86,8 +87,8 @@ bool Command::writeOutput(const QString &path, const QByteArray &bytes)
     return failure.isEmpty();
 }
 
-HidPlatform *Command::platform(const QCommandLineParser &parser, SimulatedBus *bus,
-                                std::unique_ptr<HidPlatform> *real, int *status)
+HidPlatform *Command::platform(const QCommandLineParser &parser, SimulatedBus *bus, std::unique_ptr<HidPlatform> *real,
+                               int *status)
 {
     if (!parser.isSet(QStringLiteral("simulate")) && !parser.isSet(QStringLiteral("simulate-fault"))) {
         *real = m_context.makePlatform();

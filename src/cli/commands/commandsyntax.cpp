@@ -49,7 +49,8 @@ QCommandLineOption CommandSyntax::option(const QString &name) const
 void CommandSyntax::addTo(QCommandLineParser &parser) const
 {
     if (takesMessageFile)
-        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The message file; - reads standard input."));
+        parser.addPositionalArgument(QStringLiteral("file"),
+                                     QStringLiteral("The message file; - reads standard input."));
     for (const CommandOption &declared : options)
         parser.addOption(declared.option);
 }

@@ -26,7 +26,8 @@ int RunCompletions(Command &cli)
     const QStringList arguments = parser.positionalArguments();
     const std::optional<Shell> shell = arguments.size() == 1 ? ParseShell(arguments.first()) : std::nullopt;
     if (!shell)
-        return cli.usageError(QStringLiteral("completions takes one shell: %1.").arg(ShellNames().join(QStringLiteral(", "))));
+        return cli.usageError(
+            QStringLiteral("completions takes one shell: %1.").arg(ShellNames().join(QStringLiteral(", "))));
     cli.out(CompletionScript(*shell, CommandTable()).toUtf8());
     return kExitSuccess;
 }

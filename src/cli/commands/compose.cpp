@@ -37,9 +37,11 @@ struct RowSource
 CommandSyntax ComposeSyntax()
 {
     CommandSyntax syntax;
-    syntax.add({QStringLiteral("cn"), QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
+    syntax.add({QStringLiteral("cn"),
+                QStringLiteral("Cn mode (GBK text, 30 units a row); else Eng mode (20 characters a row).")});
     syntax.add({{QStringLiteral("r"), QStringLiteral("row")},
-                QStringLiteral("The text of the next row (up to 8 rows in all)."), QStringLiteral("text")},
+                QStringLiteral("The text of the next row (up to 8 rows in all)."),
+                QStringLiteral("text")},
                ValueOffer::PictogramNames);
     syntax.add({QStringLiteral("picture"),
                 QStringLiteral("A picture file as the next row, an animation as the next rows, a frame each; - "
@@ -68,7 +70,8 @@ CommandSyntax ComposeSyntax()
     syntax.add({QStringLiteral("turn"), QStringLiteral("Whether the rows turn."), QStringLiteral("effect")},
                ValueOffer::Words, EffectChoiceWords(EffectList::Turn));
     syntax.add({{QStringLiteral("o"), QStringLiteral("output")},
-                QStringLiteral("The message file to write; - for standard output."), QStringLiteral("file")},
+                QStringLiteral("The message file to write; - for standard output."),
+                QStringLiteral("file")},
                ValueOffer::MessageFiles);
     syntax.add({QStringLiteral("strict"),
                 QStringLiteral("Refuse a row that is too long, has characters the fan shows no dots for or "
@@ -82,32 +85,31 @@ int RunCompose(Command &cli)
     QCommandLineParser parser;
     const CommandSyntax syntax = ComposeSyntax();
     syntax.addTo(parser);
-    const QString effectHelp = QStringLiteral(
-        "\nEffects are given by number or by the words of their caption; one value sets\n"
-        "every row, or give one value per row, in the order of the rows. Without one, a\n"
-        "row opens left to right, closes from left to right and does not turn.\n"
-        "%1\n%2\n%3\n\n"
-        "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng\n"
-        "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. Or by name, as {heart}, with\n"
-        "the names \"%4 pictograms\" lists for each mode. \\\\ is one backslash,\n"
-        "{{ one {; a } stands for itself.\n\n"
-        "A row longer than the mode allows (20 characters in Eng mode, 30 units in Cn\n"
-        "mode, where a Chinese character or a Cn pictogram takes two) is cut, and what\n"
-        "was left out is named in a warning.\n\n"
-        "A picture is any file Qt reads (PNG, JPEG, GIF, BMP, SVG, WebP, TIFF, ...), or\n"
-        "standard input for --picture -; an animated one gives a row for each frame,\n"
-        "as many as the rows left allow. Its row has no text. --map band sets it in\n"
-        "the band text is set in, 7 dots high and up to 120 wide (a larger picture is\n"
-        "scaled down, a stroke thinner than half a dot kept, a narrower one centred);\n"
-        "--map disc lays it over the whole fan, upright as the fan is seen spinning. A\n"
-        "dot is lit where the picture, over white, is darker than the threshold\n"
-        "(luminance 0 to 255), found in the picture unless given; a picture light on a\n"
-        "dark ground lights its light part. --dither spreads a photograph's greys over\n"
-        "the dots.\n")
-                                   .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
-                                        Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
-                                        Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4),
-                                        kProgram);
+    const QString effectHelp =
+        QStringLiteral("\nEffects are given by number or by the words of their caption; one value sets\n"
+                       "every row, or give one value per row, in the order of the rows. Without one, a\n"
+                       "row opens left to right, closes from left to right and does not turn.\n"
+                       "%1\n%2\n%3\n\n"
+                       "Pictograms are written \\xNN with the pictogram's code in hex: 12 to 1b in Eng\n"
+                       "mode; 01 to 08, 0b, 0c and 0e to 11 in Cn mode. Or by name, as {heart}, with\n"
+                       "the names \"%4 pictograms\" lists for each mode. \\\\ is one backslash,\n"
+                       "{{ one {; a } stands for itself.\n\n"
+                       "A row longer than the mode allows (20 characters in Eng mode, 30 units in Cn\n"
+                       "mode, where a Chinese character or a Cn pictogram takes two) is cut, and what\n"
+                       "was left out is named in a warning.\n\n"
+                       "A picture is any file Qt reads (PNG, JPEG, GIF, BMP, SVG, WebP, TIFF, ...), or\n"
+                       "standard input for --picture -; an animated one gives a row for each frame,\n"
+                       "as many as the rows left allow. Its row has no text. --map band sets it in\n"
+                       "the band text is set in, 7 dots high and up to 120 wide (a larger picture is\n"
+                       "scaled down, a stroke thinner than half a dot kept, a narrower one centred);\n"
+                       "--map disc lays it over the whole fan, upright as the fan is seen spinning. A\n"
+                       "dot is lit where the picture, over white, is darker than the threshold\n"
+                       "(luminance 0 to 255), found in the picture unless given; a picture light on a\n"
+                       "dark ground lights its light part. --dither spreads a photograph's greys over\n"
+                       "the dots.\n")
+            .arg(Wrapped(QStringLiteral("  --open:  ") + EffectChoiceSummary(EffectList::Open), 4),
+                 Wrapped(QStringLiteral("  --close: ") + EffectChoiceSummary(EffectList::Close), 4),
+                 Wrapped(QStringLiteral("  --turn:  ") + EffectChoiceSummary(EffectList::Turn), 4), kProgram);
     int status = kExitSuccess;
     if (!cli.parse(parser, QStringLiteral("compose [options] ROW... -o FILE"),
                    QStringLiteral("Makes a message file from rows of text, with the window's rules for each row, "
@@ -116,7 +118,8 @@ int RunCompose(Command &cli)
                    &status, effectHelp))
         return status;
     if (!parser.positionalArguments().isEmpty())
-        return cli.usageError(QStringLiteral("compose takes no arguments: rows are given with --row, --picture and --text-picture."));
+        return cli.usageError(
+            QStringLiteral("compose takes no arguments: rows are given with --row, --picture and --text-picture."));
 
     PictureOptions picture;
     if (parser.isSet(QStringLiteral("map"))) {
@@ -189,7 +192,9 @@ int RunCompose(Command &cli)
              // picture options say: they are for pictures of the user's.
              const TextPicture drawn = RenderTextPicture(text);
              if (!drawn.ok) {
-                 *failed = cli.fail(kExitBadInput, QStringLiteral("--text-picture \"%1\": %2").arg(Printable(text), Printable(drawn.error)));
+                 *failed =
+                     cli.fail(kExitBadInput,
+                              QStringLiteral("--text-picture \"%1\": %2").arg(Printable(text), Printable(drawn.error)));
                  return false;
              }
              if (drawn.picture.width() > kColumnCount)
@@ -206,9 +211,10 @@ int RunCompose(Command &cli)
         sourceOptions.append(source.option);
     const QList<RowSourceValue> given = ValuesInOrder(parser, sourceOptions);
     if (given.isEmpty() || given.size() > kRowCount)
-        return cli.usageError(QStringLiteral("compose takes from 1 to %1 rows (--row, --picture, --text-picture); %2 were given.")
-                                  .arg(kRowCount)
-                                  .arg(given.size()));
+        return cli.usageError(
+            QStringLiteral("compose takes from 1 to %1 rows (--row, --picture, --text-picture); %2 were given.")
+                .arg(kRowCount)
+                .arg(given.size()));
     if (!parser.isSet(QStringLiteral("output")))
         return cli.usageError(QStringLiteral("compose needs a file to write: -o FILE, or -o - for standard output."));
     // Written over, a picture would be lost for a message made from it:
@@ -226,8 +232,8 @@ int RunCompose(Command &cli)
                                       .arg(Printable(output, 1000)));
     }
     if (piped > 1)
-        return cli.usageError(QStringLiteral("--picture - is given %1 times: standard input holds one picture.")
-                                  .arg(piped));
+        return cli.usageError(
+            QStringLiteral("--picture - is given %1 times: standard input holds one picture.").arg(piped));
 
     QList<ComposedRow> rows;
     for (qsizetype i = 0; i < given.size(); ++i) {

@@ -42,9 +42,8 @@ int DoctorExitStatus(const DoctorReport &report)
 // The report whose verdict is worst leads: its next step is the one to take.
 const DoctorReport &Worst(const QList<DoctorReport> &reports)
 {
-    return *std::max_element(reports.begin(), reports.end(), [](const DoctorReport &a, const DoctorReport &b) {
-        return a.verdict < b.verdict;
-    });
+    return *std::max_element(reports.begin(), reports.end(),
+                             [](const DoctorReport &a, const DoctorReport &b) { return a.verdict < b.verdict; });
 }
 
 } // namespace

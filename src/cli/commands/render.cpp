@@ -17,7 +17,8 @@ CommandSyntax RenderSyntax()
     CommandSyntax syntax;
     syntax.takesMessageFile = true;
     syntax.add({{QStringLiteral("o"), QStringLiteral("output")},
-                QStringLiteral("The picture to write; - for standard output."), QStringLiteral("file")},
+                QStringLiteral("The picture to write; - for standard output."),
+                QStringLiteral("file")},
                ValueOffer::AnyFiles);
     syntax.add({QStringLiteral("format"),
                 QStringLiteral("png (one frame) or gif (the show); else taken from the output's extension, png for -."),
@@ -26,7 +27,8 @@ CommandSyntax RenderSyntax()
     syntax.add({QStringLiteral("frame"),
                 QStringLiteral("PNG: the frame this many 40 ms ticks into the show, from 0 to %1; the show "
                                "repeats, so it is taken within its cycle (default: the first where the first "
-                               "row has opened).").arg(std::numeric_limits<int>::max()),
+                               "row has opened).")
+                    .arg(std::numeric_limits<int>::max()),
                 QStringLiteral("n")});
     syntax.add({QStringLiteral("seconds"),
                 QStringLiteral("GIF: only the first seconds of the show, from 0.04 to %1 (default: one full "
@@ -50,8 +52,9 @@ int RunRender(Command &cli)
     RenderSyntax().addTo(parser);
     const QString limits =
         QLatin1Char('\n')
-        + Wrapped(QStringLiteral("A GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 "
-                                 "it may last %3 seconds, at %4 pixels or less the whole %5 seconds. A longer one is refused.")
+        + Wrapped(QStringLiteral(
+                      "A GIF holds at most %1 pixels in all (size x size, 25 times a second): at --size %2 "
+                      "it may last %3 seconds, at %4 pixels or less the whole %5 seconds. A longer one is refused.")
                       .arg(kMostGifPixels)
                       .arg(kLargestPicture)
                       .arg(LongestGifTicks(kLargestPicture) * kPreviewTickMs / 1000.0)
@@ -76,8 +79,8 @@ int RunRender(Command &cli)
         // A picture named x.jpg that holds a PNG would fool whoever opens it.
         format = QFileInfo(output).suffix().toLower();
         if (format != QLatin1String("png") && format != QLatin1String("gif"))
-            return cli.usageError(QStringLiteral("%1 does not end in .png or .gif: give --format png or --format gif.")
-                                      .arg(output));
+            return cli.usageError(
+                QStringLiteral("%1 does not end in .png or .gif: give --format png or --format gif.").arg(output));
     }
     if (format != QLatin1String("png") && format != QLatin1String("gif"))
         return cli.usageError(QStringLiteral("--format takes png or gif, not \"%1\".").arg(format));
@@ -96,22 +99,23 @@ int RunRender(Command &cli)
     if (parser.isSet(QStringLiteral("frame"))) {
         frame = parser.value(QStringLiteral("frame")).toInt(&ok);
         if (!ok || frame < 0)
-            return cli.usageError(QStringLiteral("--frame takes a tick number from 0 to %1.")
-                                      .arg(std::numeric_limits<int>::max()));
+            return cli.usageError(
+                QStringLiteral("--frame takes a tick number from 0 to %1.").arg(std::numeric_limits<int>::max()));
     }
     const double longestSeconds = kLongestGifTicks * kPreviewTickMs / 1000.0;
     double seconds = 0;
     if (parser.isSet(QStringLiteral("seconds"))
         && (!ParseSeconds(parser.value(QStringLiteral("seconds")), 0.04, &seconds) || seconds > longestSeconds))
-        return cli.usageError(QStringLiteral("--seconds takes a number of seconds from 0.04 to %1.").arg(longestSeconds));
+        return cli.usageError(
+            QStringLiteral("--seconds takes a number of seconds from 0.04 to %1.").arg(longestSeconds));
 
     LedLoadResult input;
     if (!cli.loadNamedFile(parser, &input, &status))
         return status;
     const QString inputPath = parser.positionalArguments().first();
     if (inputPath != QLatin1String("-") && output != QLatin1String("-") && SameFile(inputPath, output))
-        return cli.usageError(QStringLiteral("%1 is the message file itself: the picture needs a file of its own.")
-                                  .arg(output));
+        return cli.usageError(
+            QStringLiteral("%1 is the message file itself: the picture needs a file of its own.").arg(output));
     const Message &message = input.content;
 
     // Shown only where someone watches, and only once it is worth it: the
@@ -133,7 +137,8 @@ int RunRender(Command &cli)
     };
     const auto wipeProgress = [&] {
         if (shownPercent >= 0)
-            cli.context().err->write((QLatin1Char('\r') + QString(shownWidth, QLatin1Char(' ')) + QLatin1Char('\r')).toUtf8());
+            cli.context().err->write(
+                (QLatin1Char('\r') + QString(shownWidth, QLatin1Char(' ')) + QLatin1Char('\r')).toUtf8());
     };
 
     QByteArray picture;

@@ -25,14 +25,15 @@ int RunShow(Command &cli)
     QCommandLineParser parser;
     ShowSyntax().addTo(parser);
     int status = kExitSuccess;
-    if (!cli.parse(parser, QStringLiteral("show [options] FILE"),
-                   QStringLiteral("Prints each row of a message file with its length (N/20 characters in Eng "
-                                  "mode, N/30 units in Cn mode, or picture for a row whose dots are not its text's) "
-                                  "and its effects, and its dots as the fan "
-                                  "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
-                                  "that holds text but no dots, which the fan shows blank, is pointed out on standard "
-                                  "error."),
-                   &status))
+    if (!cli.parse(
+            parser, QStringLiteral("show [options] FILE"),
+            QStringLiteral("Prints each row of a message file with its length (N/20 characters in Eng "
+                           "mode, N/30 units in Cn mode, or picture for a row whose dots are not its text's) "
+                           "and its effects, and its dots as the fan "
+                           "shows them at the top of the disc: 7 lines of 120 columns, the outermost LED on top. A row "
+                           "that holds text but no dots, which the fan shows blank, is pointed out on standard "
+                           "error."),
+            &status))
         return status;
     LedLoadResult input;
     if (!cli.loadNamedFile(parser, &input, &status))
@@ -93,7 +94,8 @@ int RunShow(Command &cli)
                         .arg(QString::number(r + 1), text));
         const QString misdrawn = mode == InputMode::Cn ? DescribeMisdrawn(written) : QString();
         if (!misdrawn.isEmpty())
-            cli.say(QStringLiteral("warning: row %1 \"%2\": the fan shows %3").arg(QString::number(r + 1), text, misdrawn));
+            cli.say(
+                QStringLiteral("warning: row %1 \"%2\": the fan shows %3").arg(QString::number(r + 1), text, misdrawn));
     }
     return kExitSuccess;
 }

@@ -19,9 +19,9 @@ std::optional<FanFirmware::Data> FanFirmware::receive(const Data &report, Clock:
     const std::size_t size = m_download.size();
     if (size % kImageRecordSize == 0) {
         const unsigned char *last = m_download.data() + size - kImageRecordSize;
-        const bool endRecord = IsRecordHeader(last, kImageRecordSize) && last[2] == kEndRecordEffect
-                               && std::all_of(last + 4, last + kRecordHeaderSize,
-                                              [](unsigned char b) { return b == kEndRecordFill; });
+        const bool endRecord =
+            IsRecordHeader(last, kImageRecordSize) && last[2] == kEndRecordEffect
+            && std::all_of(last + 4, last + kRecordHeaderSize, [](unsigned char b) { return b == kEndRecordFill; });
         if (endRecord)
             m_inDownload = false;
     }

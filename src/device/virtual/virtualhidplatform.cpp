@@ -9,8 +9,8 @@ namespace {
 class VirtualChannel : public HidChannel
 {
 public:
-    VirtualChannel(VirtualHidPlatform &platform, std::shared_ptr<VirtualHidDevice> device,
-                   HidAccess access, std::shared_ptr<std::atomic<int>> counter)
+    VirtualChannel(VirtualHidPlatform &platform, std::shared_ptr<VirtualHidDevice> device, HidAccess access,
+                   std::shared_ptr<std::atomic<int>> counter)
         : m_platform(platform)
         , m_device(std::move(device))
         , m_access(access)
@@ -34,9 +34,9 @@ public:
         // What reaches the device: the data bytes, without the report ID.
         const auto framed = HidWriteBuffer(report);
         std::shared_ptr<VirtualHidDevice> device = m_device;
-        const HidWriteResult result = device->writeGate().Run(
-            [device, framed] { return device->write(framed.data() + 1, kReportDataSize); },
-            std::chrono::milliseconds(timeoutMs));
+        const HidWriteResult result =
+            device->writeGate().Run([device, framed] { return device->write(framed.data() + 1, kReportDataSize); },
+                                    std::chrono::milliseconds(timeoutMs));
         m_platform.afterWrite(m_device);
         return result;
     }

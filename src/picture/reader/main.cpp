@@ -113,8 +113,8 @@ int main(int argc, char *argv[])
     // offscreen platform needs no display. Other pictures need none of it.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool svg = MightBeSvg(request->bytes);
-    const std::unique_ptr<QCoreApplication> app = svg ? std::make_unique<QGuiApplication>(argc, argv)
-                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        svg ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     LoadDecoders(svg);
 
     // From here on no file and no network: what the picture makes the
